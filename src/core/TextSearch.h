@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Text positions in this program count from 1; 0 means "not found".
+
+// Position of the first occurrence of `what` in `text` at or after `from`,
+// letter case ignored. An empty `what` is found at `from` itself.
+int positionOf(const QString& text, const QString& what, int from = 1);
+
+// The same with exact comparison (letter case and every character count).
+int exactPositionOf(const QString& text, const QString& what, int from = 1);
+
+// Whether `text` contains `what`, letter case ignored. Every text contains
+// the empty text.
+bool containsText(const QString& text, const QString& what);
+
+// `length` characters of `text` from the 1-based position `start` on.
+QString middle(const QString& text, int start, int length);
+
+// A text read as a real number, blanks around it allowed. Throws a
+// TypeMismatch StepFailure when the text is not a number.
+double toNumber(const QString& text);
+
+// A text read as a whole number, rounded half to even. Throws TypeMismatch
+// when it is not a number and OutOfRange when it does not fit 32 bits.
+int toWholeNumber(const QString& text);
+
+// Rounds to the nearest whole number, a half going to the even neighbour.
+double roundHalfEven(double value);
+
+} // namespace qv
