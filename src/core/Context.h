@@ -2,19 +2,21 @@
 
 namespace qv {
 
+class EngineHosts;
 class MainForm;
 class PageSource;
 class Pause;
 class WindowEffects;
 
 // What every procedure of a search works on: the window's elements, the
-// window's effects, the web and the failure rule's pause.
+// window's effects, the web, the failure rule's pause and the engines' hosts.
 struct Context
 {
     MainForm& form;
     WindowEffects& effects;
     PageSource& web;
     Pause& pause;
+    const EngineHosts& hosts;
 };
 
 } // namespace qv

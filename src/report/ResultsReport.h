@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QFile;
+
+namespace qv {
+
+class FailureRule;
+
+enum class ResultGroup { New, Current, Removed, Returned };
+
+// The HTML report of one verification pass, written line by line while the
+// pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
+// line is written as one step of the given failure rule, so a report that
+// cannot be written costs each line its failure and nothing else.
+class ResultsReport
+{
+public:
+    // $XDG_DATA_HOME/Quorvane/results.html (~/.local/share/... when unset).
+    static QString defaultPath();
+
+    explicit ResultsReport(const QString& path = defaultPath());
+    ~ResultsReport();
+
+    QString path() const { return m_path; }
+
+    // Creates or empties the file (and its folder) and writes line 1.
+    void open(FailureRule& rule);
+    // At a keyword line: the four blocks, the spacer and the keyword's
+    // heading; then each block starts again from its heading row.
+    void keywordSteps(FailureRule& rule, const QString& keyword);
+    // Adds a page's entry row to a block; writes nothing.
+    void appendEntryRow(ResultGroup group, const QString& address, const QString& text);
+    // The four blocks and "</table>"; closes the file.
+    void end(FailureRule& rule);
+
+private:
+    void writeLine(FailureRule& rule, const QString& line);
+
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    std::array<QString, 4> m_blocks;
+};
+
+} // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace qv {
+
+class EngineHosts;
+class ListModel;
+class MainForm;
+
+// The per-user settings store of application "Quorvane": one file,
+// $XDG_CONFIG_HOME/Quorvane/Quorvane.conf (~/.config/... when unset), with
+// section "Settings", section "Engines" and one section per persisted list.
+// Values round-trip exactly, whatever characters they hold.
+class SettingsStore
+{
+public:
+    SettingsStore(); // the user's store
+    explicit SettingsStore(const QString& filePath);
+    ~SettingsStore();
+
+    static QString defaultFilePath();
+    QString filePath() const;
+
+    QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue);
+    QString ReadSetting(const QString& section, const QString& key, int defaultValue);
+    void WriteSetting(const QString& section, const QString& key, const QString& text);
+    void SaveListSetting(const ListModel& list, const QString& section);
+    void LoadListSetting(ListModel& list, const QString& section);
+
+    // Writes everything to disk; false when the file could not be written.
+    bool sync();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// The main window's place on the screen, in twips, as restore and save see it.
+class WindowGeometry
+{
+public:
+    virtual ~WindowGeometry() = default;
+    virtual QRectF twips() const = 0;
+    virtual void setTwips(const QRectF& rect) = 0;
+    virtual bool isMinimized() const = 0;
+};
+
+// Restore, while the main window is created, and save, when it closes. The
+// geometry may be null for a run without a window.
+void RestoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry);
+void SaveSettings(SettingsStore& store, const MainForm& form, const EngineHosts& hosts,
+                  const WindowGeometry* geometry);
+
+} // namespace qv

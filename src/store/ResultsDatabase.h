@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+enum class Table { Current, Gone };
+enum class Field { URL, keyWord, Checks };
+
+struct Record
+{
+    qint64 id = 0; // position in stored order
+    QString URL;
+    QString keyWord;
+    int Checks = 0; // Gone only
+};
+
+struct NewRecord
+{
+    QString URL;
+    QString keyWord;
+    std::optional<int> Checks; // Gone only; the table's default (0) when not given
+};
+
+// The history of earlier searches in "QVN.mdb": the tables Current (URL,
+// keyWord) and Gone (URL, keyWord, Checks). Text compares without regard to
+// letter case; every lookup works on the first matching record in stored
+// order; every change is saved at once. Every operation throws a Database
+// StepFailure when it cannot be carried out, also when the file could not be
+// opened.
+class ResultsDatabase
+{
+public:
+    ResultsDatabase();
+    ~ResultsDatabase();
+    ResultsDatabase(const ResultsDatabase&) = delete;
+    ResultsDatabase& operator=(const ResultsDatabase&) = delete;
+
+    static QString defaultFileName() { return QStringLiteral("QVN.mdb"); }
+
+    // Opens the file, creating it and its tables when they are missing. An
+    // existing file that cannot be opened as a results database is never
+    // replaced or truncated: open returns false and every operation fails.
+    bool open(const QString& filePath = defaultFileName());
+    bool isOpen() const;
+    QString openError() const;
+    void close();
+
+    bool RecordExists(Field field, const QString& value, Table table);
+    bool DeleteRecord(Field field, const QString& value, Table table);
+    void IncrementChecks(Field field, const QString& value, Table table);
+    void AddRecord(Table table, const NewRecord& record);
+    // Visits, in stored order, every record whose keyWord equals the keyword.
+    // The visitor may delete the record it visits; the walk goes on with the
+    // record after it.
+    void KeywordRecords(Table table, const QString& keyword, const std::function<void(const Record&)>& visit);
+    void ClearTable(Table table);
+
+    // Every record of the table in stored order.
+    QList<Record> records(Table table);
+
+private:
+    struct Connection;
+    Connection* m_connection = nullptr;
+};
+
+} // namespace qv

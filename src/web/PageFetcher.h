@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/PageSource.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv {
+
+class MainForm;
+class WindowEffects;
+
+// The host part of an address: the text between the first "//" and the next "/".
+QString UrlHost(const QString& address);
+// The path part without its leading "/": the text after the first "/" that
+// follows the first "//".
+QString UrlPath(const QString& address);
+
+// Fetches one page over one TCP connection, directly or through the proxy
+// named in the window, with the time-out of the window's slider. One fetch at
+// a time: FetchPage entered while a fetch waits fails at once (Busy).
+class PageFetcher : public PageSource
+{
+public:
+    PageFetcher(MainForm& form, WindowEffects& effects);
+    ~PageFetcher() override;
+
+    QString FetchPage(const QString& address) override;
+
+    // The bytes of the last fetch as they arrived.
+    QByteArray pageBuffer() const;
+
+private:
+    struct State;
+    State* m_state;
+};
+
+} // namespace qv
