@@ -1,0 +1,85 @@
+#include "report/ReportRows.h"
+
+#include "verify/markup/Markup.h"
+
+namespace qv {
+
+QString reportFirstLine()
+{
+    return QStringLiteral("<body bgcolor=white><table cellspacing=1>");
+}
+
+QString spacerLine()
+{
+    return QStringLiteral("<tr><td>&nbsp;</td></tr>");
+}
+
+QString closingLine()
+{
+    return QStringLiteral("</table>");
+}
+
+static QString groupTitle(ResultGroup group)
+{
+    switch (group) {
+    case ResultGroup::New:
+        return QStringLiteral("New This Time");
+    case ResultGroup::Current:
+        return QStringLiteral("Still There");
+    case ResultGroup::Removed:
+        return QStringLiteral("Gone");
+    case ResultGroup::Returned:
+        return QStringLiteral("Returned");
+    }
+    return {};
+}
+
+QString groupHeadingRow(ResultGroup group)
+{
+    return QStringLiteral("<tr><th align=left><font face=Verdana>") + groupTitle(group) +
+           QStringLiteral(":</font></th></tr>");
+}
+
+QString keywordHeadingRow(const QString& keyword)
+{
+    return QStringLiteral("<tr><td bgcolor=#0000CC><font color=white face=Verdana size=+2>Keyword: ") +
+           EscapeAngles(keyword) + QStringLiteral("</font></td></tr>");
+}
+
+static void appendPercentEncoded(QString& target, QChar c)
+{
+    const QByteArray bytes = QString(c).toUtf8();
+    for (const char byte : bytes) {
+        target.append(u'%');
+        target.append(
+            QString::number(static_cast<unsigned char>(byte), 16).toUpper().rightJustified(2, u'0'));
+    }
+}
+
+QString linkTarget(const QString& address)
+{
+    const QString escaped = EscapeAngles(address);
+    QString target;
+    target.reserve(escaped.size());
+    for (const QChar c : escaped) {
+        if (c.isSpace()) {
+            appendPercentEncoded(target, c);
+        } else {
+            target.append(c);
+        }
+    }
+    return target;
+}
+
+void appendEntryRowTo(QString& block, const QString& address, const QString& text)
+{
+    block.append(u"<tr><td bgcolor=#EEEEEE><a href=");
+    block.append(linkTarget(address));
+    block.append(u'>');
+    block.append(EscapeAngles(address));
+    block.append(u"</a></td></th><tr><td>");
+    block.append(text);
+    block.append(u"</td></tr>");
+}
+
+} // namespace qv

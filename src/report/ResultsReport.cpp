@@ -1,0 +1,101 @@
+#include "report/ResultsReport.h"
+
+#include "core/FailureRule.h"
+#include "core/StepFailure.h"
+#include "report/ReportRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<ResultGroup, 4> groupsInReportOrder{ResultGroup::New, ResultGroup::Current,
+                                                         ResultGroup::Removed, ResultGroup::Returned};
+
+QString dataHome()
+{
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    // A relative value is invalid for XDG_DATA_HOME and is ignored like an unset one.
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
+        return configured;
+    }
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+void failWrite(const QFile& file, const QString& path)
+{
+    const QString reason = file.isOpen() ? file.errorString() : QStringLiteral("not open for writing");
+    throw StepFailure(FailureKind::FileWrite, QStringLiteral("%1: %2").arg(path, reason));
+}
+
+void writeLineTo(QFile& file, const QString& path, const QString& line)
+{
+    if (!file.isOpen()) {
+        failWrite(file, path);
+    }
+    const QByteArray bytes = line.toUtf8() + QByteArrayLiteral("\r\n");
+    if (file.write(bytes) != bytes.size()) {
+        failWrite(file, path);
+    }
+}
+
+} // namespace
+
+QString ResultsReport::defaultPath()
+{
+    return dataHome() + QStringLiteral("/Quorvane/results.html");
+}
+
+ResultsReport::ResultsReport(const QString& path) : m_path(path), m_file(std::make_unique<QFile>(path)) {}
+
+ResultsReport::~ResultsReport() = default; // the QFile closes itself
+
+void ResultsReport::open(FailureRule& rule)
+{
+    m_file->close();
+    m_blocks.fill(QString());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Unbuffered: each line goes to the file as it is written, so a write
+    // that fails fails in the step of its own line. A file that cannot be
+    // created leaves m_file closed, so this first write fails under the
+    // rule, and so does every later one.
+    m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    writeLine(rule, reportFirstLine());
+}
+
+void ResultsReport::keywordSteps(FailureRule& rule, const QString& keyword)
+{
+    for (const QString& block : m_blocks) {
+        writeLine(rule, block);
+    }
+    writeLine(rule, spacerLine());
+    // The heading and the empty line after it go out as one write.
+    writeLine(rule, keywordHeadingRow(keyword) + QStringLiteral("\r\n"));
+    for (const ResultGroup group : groupsInReportOrder) {
+        m_blocks[static_cast<std::size_t>(group)] = groupHeadingRow(group);
+    }
+}
+
+void ResultsReport::appendEntryRow(ResultGroup group, const QString& address, const QString& text)
+{
+    appendEntryRowTo(m_blocks[static_cast<std::size_t>(group)], address, text);
+}
+
+void ResultsReport::end(FailureRule& rule)
+{
+    for (const QString& block : m_blocks) {
+        writeLine(rule, block);
+    }
+    writeLine(rule, closingLine());
+    m_file->close();
+}
+
+void ResultsReport::writeLine(FailureRule& rule, const QString& line)
+{
+    rule.step([&] { writeLineTo(*m_file, m_path, line); });
+}
+
+} // namespace qv
