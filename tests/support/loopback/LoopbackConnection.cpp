@@ -1,0 +1,102 @@
+#include "support/loopback/LoopbackConnection.h"
+
+#include <QTcpSocket>
+
+namespace qv::test {
+
+LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackSite& site, QObject* parent)
+    : QObject(parent), m_socket(socket), m_site(site)
+{
+    m_socket->setParent(this);
+    m_dripTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_dripTimer, &QTimer::timeout, this, &LoopbackConnection::dripNext);
+    connect(m_socket, &QTcpSocket::readyRead, this, &LoopbackConnection::readRequest);
+    connect(m_socket, &QTcpSocket::disconnected, this, &LoopbackConnection::onDisconnected);
+    if (m_socket->bytesAvailable() > 0) {
+        readRequest();
+    }
+}
+
+LoopbackConnection::~LoopbackConnection()
+{
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void LoopbackConnection::readRequest()
+{
+    const QByteArray arrived = m_socket->readAll();
+    if (m_answered) {
+        return;
+    }
+    m_request += arrived;
+    if (!m_request.contains("\r\n\r\n")) {
+        return;
+    }
+    m_answered = true;
+    answer(m_site.answer(m_request));
+}
+
+void LoopbackConnection::answer(const LoopbackSite::Answer& answer)
+{
+    switch (answer.fault) {
+    case Fault::None:
+        m_socket->write(answer.bytes);
+        m_socket->disconnectFromHost();
+        break;
+    case Fault::Stall:
+        break;
+    case Fault::PartialThenStall:
+        sendHalfOf(answer.bytes);
+        break;
+    case Fault::PartialThenClose:
+        sendHalfOf(answer.bytes);
+        m_socket->disconnectFromHost();
+        break;
+    case Fault::CloseAtOnce:
+        m_socket->disconnectFromHost();
+        break;
+    case Fault::Drip:
+        startDrip(answer.bytes);
+        break;
+    case Fault::NeverClose:
+        m_socket->write(answer.bytes);
+        break;
+    }
+}
+
+void LoopbackConnection::sendHalfOf(const QByteArray& bytes)
+{
+    m_socket->write(bytes.left(bytes.size() / 2));
+    m_socket->flush();
+}
+
+void LoopbackConnection::startDrip(const QByteArray& bytes)
+{
+    const LoopbackSite::DripPace pace = m_site.dripPace();
+    m_dripRest = bytes;
+    m_dripBytes = qMax(1, pace.bytes);
+    m_dripTimer.start(qMax(0, pace.intervalMs));
+}
+
+void LoopbackConnection::dripNext()
+{
+    m_socket->write(m_dripRest.left(m_dripBytes));
+    m_socket->flush();
+    m_dripRest.remove(0, qMin(m_dripBytes, m_dripRest.size()));
+    if (m_dripRest.isEmpty()) {
+        m_dripTimer.stop();
+        m_socket->disconnectFromHost();
+    }
+}
+
+void LoopbackConnection::onDisconnected()
+{
+    m_dripTimer.stop();
+    if (!m_answered && !m_request.isEmpty()) {
+        m_site.logIncomplete(m_request);
+    }
+    m_finished = true;
+}
+
+} // namespace qv::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/loopback/Fault.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+namespace qv::test {
+
+// What the loopback web answers, and the log of what it was asked. Shared by
+// the test and the server, which may run on a thread of its own, so every
+// member is guarded by one mutex.
+class LoopbackSite
+{
+public:
+    struct Answer
+    {
+        QByteArray bytes;
+        Fault fault = Fault::None;
+    };
+
+    struct DripPace
+    {
+        int bytes = 16;
+        int intervalMs = 5;
+    };
+
+    void setPage(const QString& path, const QByteArray& body);
+    void removePage(const QString& path);
+    void clearPages();
+    void setFault(const QString& path, Fault fault);
+    void clearFault(const QString& path);
+    void setDefaultFault(Fault fault);
+    void setDripPace(DripPace pace);
+    DripPace dripPace() const;
+
+    // Logs the request and composes its answer: the document alone for a
+    // request without a version, status line, headers, an empty line and
+    // the body for one with a version.
+    Answer answer(const QByteArray& request);
+    // A request the client gave up on before its end.
+    void logIncomplete(const QByteArray& request);
+    void countConnection();
+
+    QList<QByteArray> requests() const;
+    QStringList requestedPaths() const;
+    int connectionCount() const;
+    void clearLog();
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_pages;
+    QHash<QString, Fault> m_faults;
+    Fault m_defaultFault = Fault::None;
+    DripPace m_dripPace;
+    QList<QByteArray> m_requests;
+    QStringList m_paths;
+    int m_connections = 0;
+};
+
+} // namespace qv::test
