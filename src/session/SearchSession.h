@@ -16,12 +16,15 @@ public:
 
     SearchSession(Context& context, VerifyResults verifyResults);
 
+    // Entered again while a search runs (from a yield to window events), it
+    // returns at once: Command1 is disabled for as long as a search runs.
     void Command1_Click();
     void Command3_Click();
 
 private:
     Context& m_context;
     VerifyResults m_verifyResults;
+    bool m_running = false;
 };
 
 } // namespace qv

@@ -1,0 +1,172 @@
+#include "session/KeywordPasses.h"
+
+#include "core/Context.h"
+#include "core/EngineHosts.h"
+#include "core/FailureRule.h"
+#include "core/MainForm.h"
+#include "core/WindowEffects.h"
+#include "harvest/Harvesters.h"
+#include "session/AdditionalSites.h"
+#include "session/EngineCatalogue.h"
+
+namespace qv {
+
+KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep)
+    : m_context(context), m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep)
+{}
+
+bool KeywordPasses::run()
+{
+    while (m_index <= m_lastIndex) {
+        if (!runPass()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KeywordPasses::runPass()
+{
+    if (!askEngines()) {
+        return false;
+    }
+    ++m_index;
+    if (stopRequested()) {
+        return false;
+    }
+    searchExtras();
+    return true;
+}
+
+// The stop tests sit at different places in the engine steps; each engine
+// step moves the bar exactly once.
+bool KeywordPasses::askEngines()
+{
+    MainForm& form = m_context.form;
+    showEngineLabel(Infoseek);
+    m_rule.step([&] { m_queryText = QueryText(keyword(), form.IgnoreLinks.isTicked()); });
+    m_rule.step([&] { form.results.append(keyword()); });
+    harvest(Infoseek);
+    repaintResults();
+    if (stopRequested()) {
+        return false;
+    }
+    advanceProgress();
+
+    showEngineLabel(Yahoo);
+    harvest(Yahoo);
+    if (stopRequested()) {
+        return false;
+    }
+    advanceProgress();
+    repaintResults();
+
+    showEngineLabel(Excite);
+    harvest(Excite);
+    if (stopRequested()) {
+        return false;
+    }
+    advanceProgress();
+
+    if (!askAltaVista()) {
+        return false;
+    }
+    if (!askSingle(Lycos) || !askSingle(HotBot)) {
+        return false;
+    }
+    askWebCrawler();
+    return true;
+}
+
+bool KeywordPasses::askSingle(int engine)
+{
+    showEngineLabel(engine);
+    harvest(engine);
+    advanceProgress();
+    return !stopRequested();
+}
+
+bool KeywordPasses::askAltaVista()
+{
+    showEngineLabel(AltaVista);
+    for (int request = 0; request < engineTable()[AltaVista].requestsPerKeyword; ++request) {
+        showEngineLabel(AltaVista);
+        harvest(AltaVista, request);
+        if (stopRequested()) {
+            return false;
+        }
+    }
+    advanceProgress();
+    return true;
+}
+
+void KeywordPasses::askWebCrawler()
+{
+    if (m_rule.test([&] { return AsksEngine(engineTable()[WebCrawler], m_queryText); })) {
+        showEngineLabel(WebCrawler);
+        harvest(WebCrawler);
+    }
+    advanceProgress();
+}
+
+void KeywordPasses::searchExtras()
+{
+    MainForm& form = m_context.form;
+    showLabel(QStringLiteral("Spidering Additional Sites"));
+    if (m_rule.test([&] { return form.spiderSites.count() >= 1; })) {
+        CrawlAdditionalSites(m_context, m_rule);
+    }
+    if (m_rule.test([&] { return form.checkNews.value() == 1; })) {
+        const NewsgroupRow& news = newsgroupRow();
+        showLabel(news.label);
+        m_rule.step([&] {
+            HarvestNewsLinks(m_context, NewsgroupAddress(m_context.hosts.host(news.hostKey), m_queryText),
+                             news.filterText);
+        });
+    }
+}
+
+// Read at every use: the list stays editable while a search runs.
+QString KeywordPasses::keyword() const
+{
+    return m_context.form.trademarks.at(m_index);
+}
+
+void KeywordPasses::showLabel(const QString& caption)
+{
+    m_rule.step([&] { m_context.effects.setProgressLabel(caption); });
+}
+
+void KeywordPasses::showEngineLabel(int engine)
+{
+    m_rule.step([&] { m_context.effects.setProgressLabel(engineTable()[engine].label + keyword()); });
+}
+
+void KeywordPasses::harvest(int engine, int request)
+{
+    const EngineRow& row = engineTable()[engine];
+    m_rule.step([&] {
+        HarvestEngineLinks(m_context, EngineAddress(row, m_context.hosts.host(row.tag), m_queryText, request),
+                           row.tag);
+    });
+}
+
+void KeywordPasses::repaintResults()
+{
+    m_rule.step([&] { m_context.effects.repaintList(m_context.form.results); });
+}
+
+// Single precision, as the bar holds it; an update past 100 is refused by
+// the bar and it keeps its value.
+void KeywordPasses::advanceProgress()
+{
+    ProgressValue& bar = m_context.form.ProgressBar;
+    m_rule.step([&] { bar.setValue(bar.value() + static_cast<float>(m_progressStep) / 7.0f); });
+}
+
+bool KeywordPasses::stopRequested()
+{
+    return m_rule.test([&] { return m_context.form.killProg.value() == 1; });
+}
+
+} // namespace qv

@@ -1,0 +1,146 @@
+#include "session/SearchSession.h"
+
+#include "core/Context.h"
+#include "core/FailureRule.h"
+#include "core/MainForm.h"
+#include "core/StepFailure.h"
+#include "core/TextSearch.h"
+#include "core/WindowEffects.h"
+#include "session/KeywordPasses.h"
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// 100 shared out over the keywords, rounded half to even; no keywords leave
+// nothing to share.
+int progressStepFor(int keywordCount)
+{
+    if (keywordCount == 0) {
+        throw StepFailure(FailureKind::DivisionByZero, QStringLiteral("Division by zero"));
+    }
+    return static_cast<int>(roundHalfEven(100.0 / keywordCount));
+}
+
+class SessionRun
+{
+public:
+    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults)
+        : m_context(context), m_form(context.form), m_effects(context.effects),
+          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults)
+    {}
+
+    void run()
+    {
+        start();
+        KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep);
+        if (passes.run()) {
+            verify();
+        } else {
+            stopSearchAnimation();
+        }
+        finish();
+    }
+
+private:
+    void start()
+    {
+        step([&] { m_form.killProg.setValue(0); });
+        step([&] { m_lastIndex = m_form.trademarks.count() - 1; });
+        step([&] { m_progressStep = progressStepFor(m_form.trademarks.count()); });
+        step([&] { m_effects.setStatusText(QStringLiteral("Processing request.....")); });
+        step([&] { m_effects.loadClip(Animation::searchAnim, QStringLiteral("Filecopy.avi")); });
+        step([&] { m_effects.setAnimationVisible(Animation::searchAnim, true); });
+        step([&] { m_effects.playClip(Animation::searchAnim); });
+        step([&] { m_effects.setButtonEnabled(Button::Command1, false); });
+        step([&] { m_effects.setButtonCaption(Button::Command1, QStringLiteral("Searching")); });
+        step([&] { m_effects.setButtonVisible(Button::Command3, true); });
+        emptyGroup(m_form.listNew, m_form.listNewText, m_form.textNew);
+        emptyGroup(m_form.listCurrent, m_form.listCurrentText, m_form.textCurrent);
+        emptyGroup(m_form.listRemoved, m_form.listRemovedText, m_form.textRemoved);
+        emptyGroup(m_form.listReturned, m_form.listReturnedText, m_form.textReturned);
+        step([&] { ClearList(m_form.results); });
+        step([&] { m_form.ProgressBar.setValue(0.0f); });
+    }
+
+    void emptyGroup(ListModel& list, ListModel& texts, TextValue& excerpt)
+    {
+        step([&] { ClearList(list); });
+        step([&] { ClearList(texts); });
+        step([&] { excerpt.setText(QString()); });
+    }
+
+    void verify()
+    {
+        stopClip(Animation::searchAnim);
+        step([&] { m_effects.loadClip(Animation::Animation2, QStringLiteral("search.avi")); });
+        step([&] { m_effects.setAnimationVisible(Animation::Animation2, true); });
+        step([&] { m_effects.playClip(Animation::Animation2); });
+        step([&] {
+            if (m_verifyResults) {
+                m_verifyResults();
+            }
+        });
+    }
+
+    void stopSearchAnimation()
+    {
+        if (m_rule.test([&] { return m_effects.isAnimationVisible(Animation::searchAnim); })) {
+            stopClip(Animation::searchAnim);
+        }
+    }
+
+    void stopClip(Animation animation)
+    {
+        step([&] { m_effects.stopClip(animation); });
+        step([&] { m_effects.unloadClip(animation); });
+        step([&] { m_effects.setAnimationVisible(animation, false); });
+    }
+
+    void finish()
+    {
+        stopClip(Animation::Animation2);
+        step([&] { m_effects.setProgressLabel(QString()); });
+        step([&] { m_effects.setStatusText(QStringLiteral("Done processing")); });
+        step([&] { m_effects.repaintStatusBar(); });
+        step([&] { m_effects.setButtonCaption(Button::Command1, QStringLiteral("Start Search")); });
+        step([&] { m_effects.setButtonEnabled(Button::Command1, true); });
+        step([&] { m_effects.setButtonVisible(Button::Command3, false); });
+        step([&] { m_form.ProgressBar.setValue(0.0f); });
+    }
+
+    template <typename Step> void step(Step&& run) { m_rule.step(std::forward<Step>(run)); }
+
+    Context& m_context;
+    MainForm& m_form;
+    WindowEffects& m_effects;
+    FailureRule m_rule;
+    const SearchSession::VerifyResults& m_verifyResults;
+    int m_lastIndex = -1;
+    int m_progressStep = 0;
+};
+
+} // namespace
+
+SearchSession::SearchSession(Context& context, VerifyResults verifyResults)
+    : m_context(context), m_verifyResults(std::move(verifyResults))
+{}
+
+void SearchSession::Command1_Click()
+{
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    SessionRun(m_context, m_verifyResults).run();
+    m_running = false;
+}
+
+void SearchSession::Command3_Click()
+{
+    m_context.form.killProg.setValue(1);
+}
+
+} // namespace qv
