@@ -1,0 +1,175 @@
+#include "web/SocketLayer.h"
+
+#include "core/StepFailure.h"
+#include "web/SocketHandlers.h"
+
+namespace qv {
+
+namespace {
+
+// Failures of this host rather than of the remote end: no attempt was made.
+bool isLocalFailure(QAbstractSocket::SocketError error)
+{
+    return error == QAbstractSocket::SocketResourceError || error == QAbstractSocket::SocketAccessError ||
+           error == QAbstractSocket::UnsupportedSocketOperationError;
+}
+
+// The error numbers this layer reports: the socket's error code plus one, so
+// that 0 stays "no error".
+int errorNumberOf(QAbstractSocket::SocketError error)
+{
+    return static_cast<int>(error) + 1;
+}
+
+} // namespace
+
+SocketLayer::SocketLayer(SocketHandlers& handlers, QObject* parent) : QObject(parent), m_handlers(handlers)
+{
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_connectTimer, &QTimer::timeout, this, &SocketLayer::onConnectTimeOut);
+    connect(&m_socket, &QTcpSocket::connected, this, &SocketLayer::onConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &SocketLayer::onReadyRead);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &SocketLayer::onDisconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &SocketLayer::onError);
+}
+
+SocketLayer::~SocketLayer()
+{
+    m_phase = Phase::Idle;
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+void SocketLayer::setRemotePort(int port)
+{
+    if (port < 1 || port > 65535) {
+        throw StepFailure(FailureKind::OutOfRange, QStringLiteral("Invalid port number: %1").arg(port));
+    }
+    m_remotePort = port;
+}
+
+void SocketLayer::connectToRemote()
+{
+    resetConnection();
+    m_errorNumber = 0;
+    m_errorDescription.clear();
+    m_phase = Phase::Connecting;
+    m_connectTimer.start(qMax(0, static_cast<int>(m_timeOut)) * 1000);
+    if (m_remoteHost.isEmpty()) {
+        endWithException(QAbstractSocket::HostNotFoundError, QStringLiteral("Host not found"));
+        return;
+    }
+    m_insideConnect = true;
+    m_socket.connectToHost(m_remoteHost, static_cast<quint16>(m_remotePort));
+    m_insideConnect = false;
+}
+
+void SocketLayer::send(const QByteArray& bytes)
+{
+    if (m_phase != Phase::Connected || m_socket.state() != QAbstractSocket::ConnectedState) {
+        throw StepFailure(FailureKind::Network, QStringLiteral("Not connected"));
+    }
+    if (m_socket.write(bytes) != bytes.size()) {
+        throw StepFailure(FailureKind::Network, m_socket.errorString());
+    }
+    m_socket.flush();
+}
+
+void SocketLayer::close()
+{
+    resetConnection();
+}
+
+void SocketLayer::resetConnection()
+{
+    // Idle first: whatever abort() signals belongs to the connection it ends.
+    m_phase = Phase::Idle;
+    m_connectTimer.stop();
+    m_socket.abort();
+    ++m_serial;
+}
+
+void SocketLayer::onConnected()
+{
+    if (m_phase != Phase::Connecting) {
+        return;
+    }
+    m_phase = Phase::Connected;
+    m_connectTimer.stop();
+    post([this] { m_handlers.dsSocket1_Connect(); });
+    post([this] { m_handlers.dsSocket1_SendReady(); });
+}
+
+void SocketLayer::onReadyRead()
+{
+    if (m_phase != Phase::Connected) {
+        return;
+    }
+    const QByteArray chunk = m_socket.readAll();
+    if (!chunk.isEmpty()) {
+        post([this, chunk] { m_handlers.dsSocket1_Receive(chunk); });
+    }
+}
+
+void SocketLayer::onDisconnected()
+{
+    if (m_phase == Phase::Connected) {
+        endWithClose();
+    }
+}
+
+void SocketLayer::onError(QAbstractSocket::SocketError error)
+{
+    if (m_phase == Phase::Idle) {
+        return;
+    }
+    if (m_insideConnect && isLocalFailure(error)) {
+        m_errorNumber = errorNumberOf(error);
+        m_errorDescription = m_socket.errorString();
+    }
+    if (error == QAbstractSocket::RemoteHostClosedError && m_phase == Phase::Connected) {
+        endWithClose();
+    } else {
+        endWithException(error, m_socket.errorString());
+    }
+}
+
+void SocketLayer::onConnectTimeOut()
+{
+    if (m_phase != Phase::Connecting) {
+        return;
+    }
+    endWithException(QAbstractSocket::SocketTimeoutError, QStringLiteral("Connection timed out"));
+    m_socket.abort();
+}
+
+void SocketLayer::endWithException(QAbstractSocket::SocketError error, const QString& description)
+{
+    m_phase = Phase::Idle;
+    m_connectTimer.stop();
+    const auto code = static_cast<qint16>(errorNumberOf(error));
+    post([this, code, description] { m_handlers.dsSocket1_Exception(code, description); });
+}
+
+void SocketLayer::endWithClose()
+{
+    onReadyRead();
+    m_phase = Phase::Idle;
+    post([this] { m_handlers.dsSocket1_Close(); });
+}
+
+void SocketLayer::post(std::function<void()> notification)
+{
+    const quint64 serial = m_serial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial, notification = std::move(notification)] {
+            if (serial == m_serial) {
+                notification();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace qv
