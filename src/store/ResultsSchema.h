@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/ResultsDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace qv {
+
+// The names the tables and fields have in the file. Queries are built from
+// these fixed names only; values always travel as bound parameters.
+QString tableName(Table table);
+QString fieldName(Field field);
+
+// The columns a Record is read from, rowid first.
+QString recordColumns(Table table);
+Record readRecord(Table table, const QSqlQuery& query);
+
+// Reads the list of tables, which fails for a file that is not an SQLite
+// database, and creates the tables that are missing. Existing tables are
+// left exactly as they are.
+void createMissingTables(QSqlDatabase& database);
+
+// Whether the file holds any index over the two tables; such an index is
+// ordered by the collation the file was written with.
+bool tablesHaveIndexes(QSqlDatabase& database);
+
+} // namespace qv
