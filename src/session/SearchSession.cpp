@@ -133,9 +133,13 @@ void SearchSession::Command1_Click()
     if (m_running) {
         return;
     }
-    m_running = true;
+    struct RunningFlag
+    {
+        bool& running;
+        explicit RunningFlag(bool& flag) : running(flag) { running = true; }
+        ~RunningFlag() { running = false; }
+    } flag(m_running);
     SessionRun(m_context, m_verifyResults).run();
-    m_running = false;
 }
 
 void SearchSession::Command3_Click()

@@ -168,6 +168,7 @@ void SessionFlowTest::progressFigures()
     QCOMPARE(bench.verifyCalls, 1);
     QCOMPARE(web.fetched().size(), 16 * keywords);
     QCOMPARE(bench.effects.statusTexts.last(), QStringLiteral("Done processing"));
+    QCOMPARE(bench.pause.count, 0);
 }
 
 void SessionFlowTest::stopTests_data()
