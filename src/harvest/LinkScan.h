@@ -11,7 +11,8 @@ class ListModel;
 // rule to it. On true: `value` holds the value, `scanPosition` the position
 // just after the opening quote, `valueEnd` the position of its last
 // character. On false the outputs hold what the failing step left.
-bool NextQuotedLink(const QString& token, const QString& page, int& scanPosition, int& valueEnd, QString& value);
+bool NextQuotedLink(const QString& token, const QString& page, int& scanPosition, int& valueEnd,
+                    QString& value);
 
 // Whether an entry of the list equals the text exactly.
 bool ListContains(const ListModel& list, const QString& text);

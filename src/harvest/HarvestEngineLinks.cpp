@@ -1,0 +1,40 @@
+#include "core/Context.h"
+#include "core/FailureRule.h"
+#include "core/MainForm.h"
+#include "core/PageSource.h"
+#include "harvest/Harvesters.h"
+#include "harvest/HrefLinks.h"
+#include "harvest/LinkScan.h"
+#include "harvest/TokenSearch.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+bool isExcluded(const QString& link, const ListModel& excluded)
+{
+    const QStringList& sites = excluded.entries();
+    return std::any_of(sites.begin(), sites.end(),
+                       [&](const QString& site) { return containsToken(link, site); });
+}
+
+} // namespace
+
+QString HarvestEngineLinks(Context& context, const QString& address, const QString& engineTag)
+{
+    const QString page = context.web.FetchPage(address);
+    ListModel& results = context.form.results;
+    FailureRule quiet(FailureRule::Quiet, context.pause);
+    ForEachHrefLink(page, [&](const QString& link) {
+        if (!IsHttpOrFileLink(link) || containsToken(link, engineTag) || ListContains(results, link) ||
+            isExcluded(link, context.form.excluded)) {
+            return;
+        }
+        AppendAndRepaint(quiet, context.effects, results, link);
+    });
+    return {};
+}
+
+} // namespace qv

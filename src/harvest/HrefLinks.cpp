@@ -1,0 +1,41 @@
+#include "harvest/HrefLinks.h"
+
+#include "core/FailureRule.h"
+#include "core/ListModel.h"
+#include "core/WindowEffects.h"
+#include "harvest/LinkScan.h"
+
+namespace qv {
+
+void ForEachHrefLink(const QString& page, const std::function<void(const QString& link)>& take)
+{
+    const QString token = QStringLiteral("href");
+    int scanPosition = 1;
+    int valueEnd = 0;
+    QString link;
+    do {
+        if (!NextQuotedLink(token, page, scanPosition, valueEnd, link)) {
+            break;
+        }
+        take(link);
+        // A link taken is never empty: the trailing-slash rule turns "" into "/".
+    } while (scanPosition > 1 && valueEnd > 0 && !link.isEmpty());
+}
+
+bool IsHttpOrFileLink(const QString& link)
+{
+    const qsizetype colon = link.indexOf(u':');
+    if (colon < 0) {
+        return false;
+    }
+    const QStringView scheme = QStringView(link).left(colon);
+    return scheme == u"http" || scheme == u"file";
+}
+
+void AppendAndRepaint(FailureRule& rule, WindowEffects& effects, ListModel& list, const QString& link)
+{
+    rule.step([&] { list.append(link); });
+    rule.step([&] { effects.repaintList(list); });
+}
+
+} // namespace qv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+class FailureRule;
+class ListModel;
+class WindowEffects;
+
+// Passes every link that NextQuotedLink takes after "href" in the page to
+// `take`, from the page's first character on, until it takes no more.
+void ForEachHrefLink(const QString& page, const std::function<void(const QString& link)>& take);
+
+// Whether the text before the link's first ":" is exactly "http" or "file".
+bool IsHttpOrFileLink(const QString& link);
+
+// Appends the link and repaints the list, each as a step of its own: a full
+// list skips the append and still gets the repaint.
+void AppendAndRepaint(FailureRule& rule, WindowEffects& effects, ListModel& list, const QString& link);
+
+} // namespace qv
