@@ -1,0 +1,85 @@
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "settings/PersistedLists.h"
+#include "settings/SettingsStore.h"
+#include "settings/StoredNumbers.h"
+
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+constexpr double DefaultEdge = 1000;
+constexpr double MainWidth = 8040;
+constexpr double MainHeight = 7215;
+constexpr int DefaultTimeout = 20;
+
+double storedEdge(SettingsStore& store, const QString& key)
+{
+    const std::optional<double> edge =
+        storedNumber(store.ReadSetting(SettingsKeys::Settings, key, DefaultEdge));
+    if (!edge || !std::isfinite(static_cast<float>(*edge))) {
+        return DefaultEdge;
+    }
+    return static_cast<float>(*edge);
+}
+
+void restoreGeometry(SettingsStore& store, WindowGeometry& geometry)
+{
+    const double left = storedEdge(store, SettingsKeys::MainLeft);
+    const double top = storedEdge(store, SettingsKeys::MainTop);
+    geometry.setTwips(QRectF(left, top, MainWidth, MainHeight));
+}
+
+// The read-out shows the stored text unless the slider could not take it as
+// it stands (not a number, outside the slider's range, not whole); then it
+// shows the slider's value, so that the two always agree.
+void restoreTimeout(SettingsStore& store, MainForm& form)
+{
+    SliderValue& slider = form.timeOutAdjustSlider;
+    const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Timeout, DefaultTimeout);
+    const int value = storedWholeNumber(stored, slider.minimum(), slider.maximum()).value_or(DefaultTimeout);
+    slider.setValue(value);
+    const bool takenAsItStands = storedNumber(stored) == static_cast<double>(value);
+    form.timeoutLabel.setText(takenAsItStands ? stored : QString::number(value));
+}
+
+void restoreIgnoreLinks(SettingsStore& store, MainForm& form)
+{
+    const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::IgnoreLinks, 0);
+    const std::optional<double> value = storedNumber(stored);
+    form.IgnoreLinks.setValue(value == 1.0 ? 1 : 0);
+}
+
+// An empty host would leave the engine without an address; it falls back to
+// the engine's own.
+void restoreEngineHosts(SettingsStore& store, EngineHosts& hosts)
+{
+    for (const QString& key : EngineHosts::keys()) {
+        const QString stored =
+            store.ReadSetting(SettingsKeys::Engines, key, EngineHosts::defaultHost(key)).trimmed();
+        hosts.setHost(key, stored.isEmpty() ? EngineHosts::defaultHost(key) : stored);
+    }
+}
+
+} // namespace
+
+void RestoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry)
+{
+    if (geometry != nullptr) {
+        restoreGeometry(store, *geometry);
+    }
+    for (const PersistedList& persisted : persistedLists()) {
+        store.LoadListSetting(form.*persisted.list, persisted.section);
+    }
+    form.Text_name.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Name, QString()));
+    form.Text1.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Company, QString()));
+    restoreTimeout(store, form);
+    restoreIgnoreLinks(store, form);
+    form.ProxyServer.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::ProxyServer, QString()));
+    form.ProxyPort.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::ProxyPort, QString()));
+    restoreEngineHosts(store, hosts);
+}
+
+} // namespace qv
