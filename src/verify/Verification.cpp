@@ -1,0 +1,140 @@
+#include "verify/Verification.h"
+
+#include "core/Context.h"
+#include "core/FailureRule.h"
+#include "core/MainForm.h"
+#include "core/PageSource.h"
+#include "core/StepFailure.h"
+#include "core/TextSearch.h"
+#include "core/WindowEffects.h"
+#include "report/ResultsReport.h"
+#include "verify/Excerpt.h"
+#include "verify/SessionComparison.h"
+#include "verify/markup/Markup.h"
+
+namespace qv {
+
+namespace {
+
+class VerificationPass
+{
+public:
+    VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report)
+        : m_context(context), m_form(context.form), m_report(report),
+          m_rule(FailureRule::Verification, context.pause),
+          m_comparison(context.form, database, report, m_rule)
+    {}
+
+    void run()
+    {
+        m_report.open(m_rule);
+        m_rule.step([&] { m_form.ProgressBar.setValue(0.0f); });
+        const int count = m_form.results.count();
+        m_rule.step([&] { m_entryStep = share(count); });
+
+        for (int index = 0; index < count; ++index) {
+            if (m_rule.test([&] { return m_form.killProg.value() == 1; })) {
+                m_report.end(m_rule);
+                return;
+            }
+            if (index >= m_form.results.count()) {
+                break; // the list was emptied meanwhile: nothing is left to verify
+            }
+            handleEntry(index);
+            advanceProgress();
+        }
+        m_report.end(m_rule);
+    }
+
+private:
+    static double share(int count)
+    {
+        if (count == 0) {
+            throw StepFailure(FailureKind::DivisionByZero, QStringLiteral("Division by zero"));
+        }
+        return 100.0 / count;
+    }
+
+    void handleEntry(int index)
+    {
+        m_rule.step([&] { m_form.results.select(index); });
+        bool excludedMark = false;
+        QString address;
+        m_rule.lowerFailureFlag();
+        m_rule.step([&] { address = m_form.results.at(index); });
+        m_rule.step([&] {
+            for (const QString& site : m_form.excluded.entries()) {
+                if (containsText(address, site)) {
+                    excludedMark = true;
+                }
+            }
+        });
+
+        if (m_rule.test([&] { return !containsText(address, QStringLiteral("http")); })) {
+            m_keyword = address;
+            m_comparison.keywordLineSteps(m_keyword);
+            m_report.keywordSteps(m_rule, m_keyword);
+        } else if (!excludedMark) {
+            verifyPage(address);
+        }
+    }
+
+    void verifyPage(const QString& address)
+    {
+        bool firstAttempt = true;
+        for (;;) {
+            QString pageText;
+            m_rule.lowerFailureFlag();
+            m_rule.step([&] {
+                m_context.effects.setProgressLabel(QStringLiteral("Scanning for ") + m_keyword +
+                                                   QStringLiteral(" in ") + address);
+            });
+            m_rule.step([&] {
+                const QString page = m_context.web.FetchPage(address);
+                pageText = m_form.IgnoreLinks.value() == 1 ? StripTags(page) : page;
+            });
+            if (m_rule.failureFlag()) {
+                m_comparison.failedFetch(m_keyword, address);
+                return;
+            }
+            const int match = positionOf(pageText, m_keyword);
+            if (match != 0) {
+                m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
+                return;
+            }
+            const bool again =
+                m_comparison.notConfirmed(m_keyword, address, pageText.isEmpty(), firstAttempt);
+            if (!again || !firstAttempt) {
+                return;
+            }
+            firstAttempt = false;
+        }
+    }
+
+    void advanceProgress()
+    {
+        m_rule.step([&] {
+            m_form.ProgressBar.setValue(static_cast<float>(double(m_form.ProgressBar.value()) + m_entryStep));
+        });
+        m_form.results.clearSelection();
+        m_context.effects.repaintList(m_form.results);
+    }
+
+    Context& m_context;
+    MainForm& m_form;
+    ResultsReport& m_report;
+    FailureRule m_rule;
+    SessionComparison m_comparison;
+    double m_entryStep = 0.0;
+    QString m_keyword;
+};
+
+} // namespace
+
+bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report)
+{
+    VerificationPass(context, database, report).run();
+    return false;
+}
+
+} // namespace qv

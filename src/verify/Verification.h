@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qv {
+
+class ResultsDatabase;
+class ResultsReport;
+struct Context;
+
+// Fetches every page of the candidate list again, confirms or not that the
+// keyword of its section stands on it, sorts the outcome against the history
+// and writes the report. Returns when every entry is handled or a stop was
+// noticed, with the report closed; the result is always false.
+bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report);
+
+} // namespace qv

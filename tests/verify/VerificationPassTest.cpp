@@ -1,0 +1,157 @@
+#include "VerifyHarness.h"
+#include "verify/Excerpt.h"
+
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+
+class VerificationPassTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void excerptWindows_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QString>("excerpt");
+        const QString before(200, QLatin1Char('b'));
+        const QString after(200, QLatin1Char('a'));
+        QTest::newRow("match at the first character")
+            << (QStringLiteral("KEY") + after) << 1 << (QStringLiteral("KEY") + after.left(87));
+        QTest::newRow("match at 91: exactly 180, the match 91st")
+            << (before.left(90) + QStringLiteral("KEY") + after) << 91
+            << (before.left(90) + QStringLiteral("KEY") + after.left(87));
+        QTest::newRow("deep in a long page") << (before + QStringLiteral("KEY") + after) << 201
+                                             << (before.right(90) + QStringLiteral("KEY") + after.left(87));
+        QTest::newRow("short page runs to its end")
+            << QStringLiteral("xxKEYyy") << 3 << QStringLiteral("xxKEYyy");
+        QTest::newRow("markup escaped")
+            << QStringLiteral("<b>KEY</b>") << 4 << QStringLiteral("&lt;b&gt;KEY&lt;/b&gt;");
+    }
+
+    void excerptWindows()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, match);
+        QFETCH(QString, excerpt);
+        QCOMPARE(CutExcerpt(page, match), excerpt);
+    }
+
+    void theExcerptComesFromTheFirstMatchIgnoringCase()
+    {
+        VerifyHarness h;
+        const QString page = QString(100, QLatin1Char('x')) + QStringLiteral("ACME one, acme two");
+        h.web.setPage(QStringLiteral("http://h/"), page);
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/")});
+        QCOMPARE(h.form.listNewText.at(1), page.mid(10, 180));
+    }
+
+    void keywordLinesAndExclusions()
+    {
+        VerifyHarness h;
+        h.form.excluded.append(QStringLiteral("partner"));
+        h.web.setPage(QStringLiteral("http://h/a"), QStringLiteral("acme"));
+        h.web.setPage(QStringLiteral("http://www.PARTNER.com/a"), QStringLiteral("acme"));
+        h.web.setPage(QStringLiteral("HTTP://h/b"), QStringLiteral("www.site.com"));
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/a"),
+                  QStringLiteral("http://www.PARTNER.com/a"), QStringLiteral("www.site.com"),
+                  QStringLiteral("HTTP://h/b"), QStringLiteral("file:///c:/logo.gif")});
+        // The excluded page is never fetched; an entry without "http" in any
+        // letter case opens a section of its own.
+        QCOMPARE(h.web.fetched(), (QStringList{QStringLiteral("http://h/a"), QStringLiteral("HTTP://h/b")}));
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/a"),
+                              QStringLiteral("**** www.site.com:"), QStringLiteral("HTTP://h/b"),
+                              QStringLiteral("**** file:///c:/logo.gif:")}));
+    }
+
+    void anEmptyExclusionSkipsEveryPage()
+    {
+        VerifyHarness h;
+        h.form.excluded.append(QString());
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/a"), QStringLiteral("http://h/b")});
+        QVERIFY(h.web.fetched().isEmpty());
+        QCOMPARE(h.form.listNew.count(), 1);
+    }
+
+    void ignoreLinksHidesMentionsInsideMarkup()
+    {
+        VerifyHarness h;
+        const QString page = QStringLiteral("<a href=\"http://acme.example/\">a partner</a> text");
+        h.web.setPage(QStringLiteral("http://h/"), page);
+        h.form.IgnoreLinks.setValue(1);
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/")});
+        QCOMPARE(h.form.listNew.count(), 1);
+
+        h.form.IgnoreLinks.setValue(0);
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/")});
+        QCOMPARE(h.form.listNew.count(), 2);
+        QCOMPARE(h.form.listNewText.at(1),
+                 QStringLiteral("&lt;a href=\"http://acme.example/\"&gt;a partner&lt;/a&gt; text"));
+    }
+
+    void aStopBetweenTwoEntriesEndsTheReportAndKeepsTheHistory()
+    {
+        VerifyHarness h;
+        h.web.setPage(QStringLiteral("http://h/1"), QStringLiteral("acme"));
+        h.web.setPage(QStringLiteral("http://h/2"), QStringLiteral("acme"));
+        h.web.onFetch = [&](const QString&) { h.form.killProg.setValue(1); }; // Stop pressed during the fetch
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"), QStringLiteral("http://h/2")});
+        h.form.killProg.setValue(0);
+
+        QCOMPARE(h.web.fetched(), QStringList{QStringLiteral("http://h/1")}); // the entry in hand finished
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/1")}));
+        QCOMPARE(h.database.records(Table::Current).size(), 1);
+        const QByteArray report = h.reportBytes();
+        QVERIFY(
+            report.contains("New This Time:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=http://h/1>"));
+        QVERIFY(!report.contains("http://h/2"));
+        QVERIFY(report.endsWith("Returned:</font></th></tr>\r\n</table>\r\n"));
+        QCOMPARE(h.form.results.selected(), -1);
+    }
+
+    void anEmptyCandidateListWritesTheEmptyReport()
+    {
+        VerifyHarness h;
+        h.verify({});
+        QCOMPARE(h.reportBytes(),
+                 QByteArray("<body bgcolor=white><table cellspacing=1>\r\n\r\n\r\n\r\n\r\n</table>\r\n"));
+        QCOMPARE(h.pause.count, 1); // the share of an entry over no entries
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<float>("last");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("4 entries end at 100") << 4 << 100.0f << 0;
+        QTest::newRow("9: the last step would pass 100") << 9 << float(800.0 / 9) << 1;
+        QTest::newRow("11: likewise") << 11 << 0.0f << 1;
+        QTest::newRow("10 entries") << 10 << 100.0f << 0;
+    }
+
+    void progress()
+    {
+        QFETCH(int, entries);
+        QFETCH(float, last);
+        QFETCH(int, refused);
+        VerifyHarness h;
+        QStringList candidates;
+        for (int i = 0; i < entries; ++i) {
+            candidates << QStringLiteral("keyword %1").arg(i);
+        }
+        h.verify(candidates);
+        QCOMPARE(h.pause.count, refused);
+        if (last > 0.0f) {
+            QVERIFY2(qAbs(h.form.ProgressBar.value() - last) < 0.001f,
+                     qPrintable(QString::number(h.form.ProgressBar.value())));
+        }
+        QVERIFY(h.form.ProgressBar.value() <= 100.0f);
+    }
+};
+
+QTEST_GUILESS_MAIN(VerificationPassTest)
+#include "VerificationPassTest.moc"
