@@ -1,0 +1,91 @@
+#include "app/BatchRun.h"
+
+#include "app/CommandLine.h"
+#include "app/ConsoleEffects.h"
+#include "core/Context.h"
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "core/Pause.h"
+#include "report/ResultsReport.h"
+#include "session/SearchSession.h"
+#include "settings/SettingsStore.h"
+#include "store/ResultsDatabase.h"
+#include "verify/Verification.h"
+#include "web/PageFetcher.h"
+
+#include <QTextStream>
+
+namespace qv {
+
+namespace {
+
+void applyOptions(const BatchOptions& options, MainForm& form)
+{
+    for (const QString& site : options.sites) {
+        form.spiderSites.append(site);
+    }
+    form.spiderLevel.setText(options.levels);
+    form.checkNews.setValue(options.newsgroups ? 1 : 0);
+}
+
+// A group header entry stands beside its keyword; every other entry is a page.
+int pageEntries(const ListModel& pages, const ListModel& twins)
+{
+    int count = 0;
+    for (int i = 0; i < pages.count(); ++i) {
+        const bool header =
+            i < twins.count() && pages.at(i) == QStringLiteral("**** ") + twins.at(i) + QLatin1Char(':');
+        if (!header) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString summary(const MainForm& form)
+{
+    return QStringLiteral("New This Time: %1, Still There: %2, Gone: %3, Returned: %4")
+        .arg(pageEntries(form.listNew, form.listNewText))
+        .arg(pageEntries(form.listCurrent, form.listCurrentText))
+        .arg(pageEntries(form.listRemoved, form.listRemovedText))
+        .arg(pageEntries(form.listReturned, form.listReturnedText));
+}
+
+} // namespace
+
+int RunBatch(const BatchOptions& options)
+{
+    QTextStream err(stderr);
+    SettingsStore store;
+    MainForm form;
+    EngineHosts hosts;
+    RestoreSettings(store, form, hosts, nullptr);
+    applyOptions(options, form);
+
+    ResultsDatabase database;
+    const bool databaseOpen = database.open();
+    if (!databaseOpen) {
+        err << "Quorvane: cannot open the results database " << ResultsDatabase::defaultFileName() << ": "
+            << database.openError() << "; the search runs without its history.\n";
+        err.flush();
+    }
+
+    ConsoleEffects effects(options.verbose);
+    PageFetcher fetcher(form, effects);
+    ClockPause pause;
+    Context context{form, effects, fetcher, pause, hosts};
+    ResultsReport report;
+    SearchSession session(context, [&] { return VerifyResults(context, database, report); });
+    session.Command1_Click();
+
+    SaveSettings(store, form, hosts, nullptr);
+    const bool saved = store.sync();
+    err << summary(form) << '\n';
+    if (!saved) {
+        err << "Quorvane: the settings could not be saved to " << store.filePath() << ".\n";
+    }
+    err.flush();
+    return databaseOpen && saved ? 0 : 1;
+}
+
+} // namespace qv

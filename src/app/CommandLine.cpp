@@ -1,0 +1,93 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace qv {
+
+namespace {
+
+const QString Description =
+    QStringLiteral("Quorvane watches the web for mentions of your trade names.\n"
+                   "\n"
+                   "With --batch it runs one whole search without a window: it restores the\n"
+                   "keywords, excluded sites, preferences and engine hosts from the settings\n"
+                   "store, presses Start Search, saves the results back as closing the window\n"
+                   "does, and prints each progress line on standard error, then the number of\n"
+                   "pages in each result group. The history is kept in QVN.mdb in the current\n"
+                   "folder; the report is written to results.html in the data folder.\n"
+                   "Exit status: 0 when the search ran, 1 when it ran without its results\n"
+                   "database, 2 for bad arguments.");
+
+bool isLevel(const QString& text)
+{
+    return text == QLatin1String("1") || text == QLatin1String("2") || text == QLatin1String("3");
+}
+
+CommandLine refuse(const QString& why)
+{
+    CommandLine line;
+    line.action = CommandLine::Refuse;
+    line.text = why + QStringLiteral("\nTry 'quorvane --help'.");
+    return line;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Description);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption batch(QStringLiteral("batch"),
+                                   QStringLiteral("Run one search without a window."));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("With --batch: print every fetch status too."));
+    const QCommandLineOption site(QStringLiteral("site"),
+                                  QStringLiteral("With --batch: an additional site to crawl (repeatable)."),
+                                  QStringLiteral("ADDRESS"));
+    const QCommandLineOption levels(
+        QStringLiteral("levels"),
+        QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
+    const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
+                                        QStringLiteral("With --batch: search the newsgroups too."));
+    parser.addOptions({help, version, batch, verbose, site, levels, newsgroups});
+
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText());
+    }
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.action = CommandLine::ShowHelp;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::ShowVersion;
+        line.text = QStringLiteral("Quorvane Version 1.2.12");
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
+    }
+    const bool batchOnly =
+        parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
+    if (!parser.isSet(batch)) {
+        if (batchOnly) {
+            return refuse(QStringLiteral("--verbose, --site, --levels and --newsgroups go with --batch."));
+        }
+        return line;
+    }
+    if (parser.isSet(levels) && !isLevel(parser.value(levels))) {
+        return refuse(QStringLiteral("--levels takes 1, 2 or 3, not \"%1\".").arg(parser.value(levels)));
+    }
+    line.action = CommandLine::RunBatch;
+    line.batch.verbose = parser.isSet(verbose);
+    line.batch.sites = parser.values(site);
+    line.batch.levels = parser.value(levels);
+    line.batch.newsgroups = parser.isSet(newsgroups);
+    return line;
+}
+
+} // namespace qv

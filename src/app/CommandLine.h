@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+struct BatchOptions
+{
+    bool verbose = false;
+    QStringList sites; // appended to the additional sites, in order
+    QString levels;    // the crawl depth's text: "", "1", "2" or "3"
+    bool newsgroups = false;
+};
+
+struct CommandLine
+{
+    enum Action
+    {
+        RunWindow,
+        RunBatch,
+        ShowHelp,
+        ShowVersion,
+        Refuse
+    };
+
+    Action action = RunWindow;
+    BatchOptions batch;
+    QString text; // the help or version text, or why the arguments were refused
+};
+
+// Reads the program's arguments (the program name first). Never touches
+// anything but its result.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace qv

@@ -1,0 +1,202 @@
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "settings/SettingsStore.h"
+#include "store/ResultsDatabase.h"
+#include "support/TestFolders.h"
+#include "support/loopback/LoopbackWeb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Infoseek's result page for the keyword "acme"; every other engine finds nothing.
+const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
+
+struct BatchOutcome
+{
+    int exitCode = -1;
+    QString errorOutput;
+    QString summary() const { return errorOutput.trimmed().split(QLatin1Char('\n')).last(); }
+};
+
+} // namespace
+
+class BatchEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolders> m_folders;
+    std::unique_ptr<LoopbackWeb> m_web;
+
+    BatchOutcome runBatch(const QStringList& options = {})
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_folders->work());
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral(QUORVANE_BINARY), QStringList{QStringLiteral("--batch")} + options);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    void storeSetup(const QStringList& keywords)
+    {
+        SettingsStore store;
+        MainForm form;
+        EngineHosts hosts;
+        for (const QString& key : EngineHosts::keys()) {
+            hosts.setHost(key, m_web->host());
+        }
+        for (const QString& keyword : keywords) {
+            form.trademarks.append(keyword);
+        }
+        form.timeOutAdjustSlider.setValue(1);
+        SaveSettings(store, form, hosts, nullptr);
+        QVERIFY(store.sync());
+    }
+
+    QStringList storedList(const QString& section)
+    {
+        SettingsStore store;
+        ListModel list(section);
+        store.LoadListSetting(list, section);
+        return list.entries();
+    }
+
+    QStringList storedUrls(Table table)
+    {
+        ResultsDatabase database;
+        if (!database.open(m_folders->work() + QStringLiteral("/QVN.mdb"))) {
+            return {QStringLiteral("cannot open")};
+        }
+        QStringList urls;
+        for (const Record& record : database.records(table)) {
+            urls << record.URL + QStringLiteral(" ") + record.keyWord + QStringLiteral(" ") +
+                        QString::number(record.Checks);
+        }
+        return urls;
+    }
+
+    QByteArray report() const
+    {
+        QFile file(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folders = std::make_unique<TestFolders>();
+        m_web = std::make_unique<LoopbackWeb>();
+        QVERIFY(m_web->startInThread());
+        const QByteArray results = "<a href=\"" + m_web->url(QStringLiteral("/p1.html")).toUtf8() +
+                                   "\">one</a>" + "<a href=\"" +
+                                   m_web->url(QStringLiteral("/p2.html")).toUtf8() + "\">two</a>" +
+                                   "<a href=\"http://www.infoseek.com/help.html\">help</a>";
+        m_web->setPage(InfoseekQuery, results);
+        m_web->setPage(QStringLiteral("/p1.html"), "<html><b>Acme</b> widgets</html>");
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>made by acme</html>");
+    }
+
+    void cleanup()
+    {
+        m_web.reset();
+        m_folders.reset();
+    }
+
+    void threeSearchesFollowAPageThroughItsHistory()
+    {
+        storeSetup({QStringLiteral("acme")});
+        const QString p1 = m_web->url(QStringLiteral("/p1.html"));
+        const QString p2 = m_web->url(QStringLiteral("/p2.html"));
+
+        BatchOutcome first = runBatch();
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY(first.errorOutput.contains(QStringLiteral("Searching Infoseek for acme\n")));
+        QVERIFY(first.errorOutput.contains(QStringLiteral("Scanning for acme in ") + p2));
+        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QCOMPARE(storedList(QStringLiteral("new_sites")),
+                 (QStringList{QStringLiteral("**** acme:"), p1, p2}));
+        QCOMPARE(storedList(QStringLiteral("results")), (QStringList{QStringLiteral("acme"), p1, p2}));
+        QCOMPARE(storedUrls(Table::Current),
+                 (QStringList{p1 + QStringLiteral(" acme 0"), p2 + QStringLiteral(" acme 0")}));
+        QVERIFY(report().contains("<a href=" + p2.toUtf8() + ">" + p2.toUtf8() +
+                                  "</a></td></th><tr><td>"
+                                  "&lt;html&gt;made by acme&lt;/html&gt;</td></tr>"));
+
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>nothing to see</html>");
+        BatchOutcome second = runBatch();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 1, Returned: 0"));
+        QCOMPARE(storedList(QStringLiteral("removed_sites_text")),
+                 (QStringList{QStringLiteral("acme"), QStringLiteral("TM Removed from site")}));
+        QCOMPARE(storedUrls(Table::Gone), QStringList{p2 + QStringLiteral(" acme 1")});
+        QVERIFY(report().contains("<tr><td>TM Removed from site</td></tr>"));
+
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>ACME is back</html>");
+        BatchOutcome third = runBatch();
+        QCOMPARE(third.exitCode, 0);
+        QCOMPARE(third.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 1"));
+        QCOMPARE(storedList(QStringLiteral("returned_sites")),
+                 (QStringList{QStringLiteral("**** acme:"), p2}));
+        QVERIFY(storedUrls(Table::Gone).isEmpty());
+        QCOMPARE(storedUrls(Table::Current).size(), 2);
+        QVERIFY(report().endsWith("</table>\r\n"));
+    }
+
+    void anAdditionalSiteGivenOnTheCommandLineIsCrawled()
+    {
+        storeSetup({QStringLiteral("acme")});
+        m_web->setPage(QStringLiteral("/"), "<a href=\"p3.html\">three</a>");
+        m_web->setPage(QStringLiteral("//p3.html"), "acme three");
+        const BatchOutcome outcome = runBatch({QStringLiteral("--site"), m_web->host() + QStringLiteral("/"),
+                                               QStringLiteral("--levels"), QStringLiteral("1")});
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(outcome.errorOutput.contains(QStringLiteral("Spidering ") + m_web->url(QStringLiteral("/"))));
+        QVERIFY(storedList(QStringLiteral("new_sites")).contains(m_web->url(QStringLiteral("//p3.html"))));
+    }
+
+    void aDatabaseThatCannotBeOpenedIsKeptAndReported()
+    {
+        storeSetup({QStringLiteral("acme")});
+        const QByteArray garbage(4096, 'x');
+        {
+            QFile file(m_folders->work() + QStringLiteral("/QVN.mdb"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        const BatchOutcome outcome = runBatch();
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY(outcome.errorOutput.contains(QStringLiteral("cannot open the results database QVN.mdb")));
+        QCOMPARE(outcome.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QFile file(m_folders->work() + QStringLiteral("/QVN.mdb"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+
+    void aBadOptionTouchesNothing()
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_folders->work());
+        process.start(QStringLiteral(QUORVANE_BINARY),
+                      {QStringLiteral("--batch"), QStringLiteral("--levels=9")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("--levels takes 1, 2 or 3"));
+        QVERIFY(!QFile::exists(m_folders->work() + QStringLiteral("/QVN.mdb")));
+        QVERIFY(!QFile::exists(m_folders->configHome() + QStringLiteral("/Quorvane/Quorvane.conf")));
+        QVERIFY(m_web->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchEndToEndTest)
+#include "BatchEndToEndTest.moc"
