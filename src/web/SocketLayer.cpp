@@ -3,6 +3,8 @@
 #include "core/StepFailure.h"
 #include "web/SocketHandlers.h"
 
+#include <QNetworkProxy>
+
 namespace qv {
 
 namespace {
@@ -32,6 +34,9 @@ SocketLayer::SocketLayer(SocketHandlers& handlers, QObject* parent) : QObject(pa
     connect(&m_socket, &QTcpSocket::readyRead, this, &SocketLayer::onReadyRead);
     connect(&m_socket, &QTcpSocket::disconnected, this, &SocketLayer::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &SocketLayer::onError);
+    // The fetcher speaks to a proxy itself; no proxy of the application or the
+    // system may come between.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
 }
 
 SocketLayer::~SocketLayer()
@@ -56,12 +61,12 @@ void SocketLayer::connectToRemote()
     m_errorDescription.clear();
     m_phase = Phase::Connecting;
     m_connectTimer.start(qMax(0, static_cast<int>(m_timeOut)) * 1000);
+    m_insideConnect = true;
     if (m_remoteHost.isEmpty()) {
         endWithException(QAbstractSocket::HostNotFoundError, QStringLiteral("Host not found"));
-        return;
+    } else {
+        m_socket.connectToHost(m_remoteHost, static_cast<quint16>(m_remotePort));
     }
-    m_insideConnect = true;
-    m_socket.connectToHost(m_remoteHost, static_cast<quint16>(m_remotePort));
     m_insideConnect = false;
 }
 
@@ -97,8 +102,9 @@ void SocketLayer::onConnected()
     }
     m_phase = Phase::Connected;
     m_connectTimer.stop();
-    post([this] { m_handlers.dsSocket1_Connect(); });
-    post([this] { m_handlers.dsSocket1_SendReady(); });
+    const quint64 serial = m_serial;
+    notify(serial, [this] { m_handlers.dsSocket1_Connect(); });
+    notify(serial, [this] { m_handlers.dsSocket1_SendReady(); });
 }
 
 void SocketLayer::onReadyRead()
@@ -108,7 +114,7 @@ void SocketLayer::onReadyRead()
     }
     const QByteArray chunk = m_socket.readAll();
     if (!chunk.isEmpty()) {
-        post([this, chunk] { m_handlers.dsSocket1_Receive(chunk); });
+        notify(m_serial, [this, chunk] { m_handlers.dsSocket1_Receive(chunk); });
     }
 }
 
@@ -140,8 +146,9 @@ void SocketLayer::onConnectTimeOut()
     if (m_phase != Phase::Connecting) {
         return;
     }
-    endWithException(QAbstractSocket::SocketTimeoutError, QStringLiteral("Connection timed out"));
+    m_phase = Phase::Idle;
     m_socket.abort();
+    endWithException(QAbstractSocket::SocketTimeoutError, QStringLiteral("Connection timed out"));
 }
 
 void SocketLayer::endWithException(QAbstractSocket::SocketError error, const QString& description)
@@ -149,27 +156,32 @@ void SocketLayer::endWithException(QAbstractSocket::SocketError error, const QSt
     m_phase = Phase::Idle;
     m_connectTimer.stop();
     const auto code = static_cast<qint16>(errorNumberOf(error));
-    post([this, code, description] { m_handlers.dsSocket1_Exception(code, description); });
+    notify(m_serial, [this, code, description] { m_handlers.dsSocket1_Exception(code, description); });
 }
 
 void SocketLayer::endWithClose()
 {
+    const quint64 serial = m_serial;
     onReadyRead();
     m_phase = Phase::Idle;
-    post([this] { m_handlers.dsSocket1_Close(); });
+    notify(serial, [this] { m_handlers.dsSocket1_Close(); });
 }
 
-void SocketLayer::post(std::function<void()> notification)
+void SocketLayer::notify(quint64 serial, const std::function<void()>& notification)
 {
-    const quint64 serial = m_serial;
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial, notification = std::move(notification)] {
-            if (serial == m_serial) {
-                notification();
-            }
-        },
-        Qt::QueuedConnection);
+    if (m_insideConnect) {
+        // Only while the caller processes events, never inside its call.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, notification] {
+                if (serial == m_serial) {
+                    notification();
+                }
+            },
+            Qt::QueuedConnection);
+    } else if (serial == m_serial) {
+        notification();
+    }
 }
 
 } // namespace qv

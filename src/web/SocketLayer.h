@@ -64,7 +64,11 @@ private:
     void endWithException(QAbstractSocket::SocketError error, const QString& description);
     void endWithClose();
     void resetConnection();
-    void post(std::function<void()> notification);
+    // Delivers a notification of connection `serial` unless a later one has
+    // begun meanwhile. Signals of the socket come while the thread processes
+    // events, so they are delivered at once; one raised inside connect is
+    // posted to be delivered when events are next processed.
+    void notify(quint64 serial, const std::function<void()>& notification);
 
     SocketHandlers& m_handlers;
     QTcpSocket m_socket;
@@ -76,7 +80,7 @@ private:
     QString m_errorDescription;
     Phase m_phase = Phase::Idle;
     bool m_insideConnect = false;
-    // Counts connections; a posted notification is delivered only while its
+    // Counts connections; a notification is delivered only while its
     // connection is still the current one.
     quint64 m_serial = 0;
 };

@@ -53,12 +53,13 @@ class SocketLayerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void oldNotificationsNeverReachNextConnection();
+    void closeEndsNotifications();
+    void oldFailureNeverReachesNextConnection();
     void notificationsWaitForEvents();
     void hangingAttemptEndsAtTimeOut();
 };
 
-void SocketLayerTest::oldNotificationsNeverReachNextConnection()
+void SocketLayerTest::closeEndsNotifications()
 {
     LoopbackWeb web;
     QVERIFY(web.start());
@@ -67,20 +68,40 @@ void SocketLayerTest::oldNotificationsNeverReachNextConnection()
     SocketLayer socket(handlers);
     socket.setRemoteHost(QStringLiteral("127.0.0.1"));
     socket.setRemotePort(web.port());
-    // The first connection is given up at once; its ready-to-send is already
-    // on its way and must not reach the second connection.
     handlers.onConnect = [&] {
         if (handlers.seen.count(QStringLiteral("connect")) == 1) {
             socket.close();
-            socket.connectToRemote();
         }
     };
     handlers.onSendReady = [&] { socket.send("GET /p\r\n\r\n"); };
 
     socket.connectToRemote();
+    QTRY_COMPARE_WITH_TIMEOUT(handlers.seen, QStringList{"connect"}, 5000);
+    QTest::qWait(100);
+    QCOMPARE(handlers.seen, QStringList{"connect"}); // no ready-to-send of a closed connection
+
+    socket.connectToRemote();
+    QTRY_VERIFY_WITH_TIMEOUT(handlers.ended(), 5000);
+    QCOMPARE(handlers.seen, (QStringList{"connect", "connect", "sendready", "receive:abc", "close"}));
+}
+
+void SocketLayerTest::oldFailureNeverReachesNextConnection()
+{
+    LoopbackWeb web;
+    QVERIFY(web.start());
+    web.setPage(QStringLiteral("/p"), "abc");
+    RecordingHandlers handlers;
+    SocketLayer socket(handlers);
+    handlers.onSendReady = [&] { socket.send("GET /p\r\n\r\n"); };
+    socket.setRemotePort(web.port());
+    socket.connectToRemote(); // without a host: fails inside connect, delivered later
+
+    socket.close();
+    socket.setRemoteHost(QStringLiteral("127.0.0.1"));
+    socket.connectToRemote();
     QTRY_VERIFY_WITH_TIMEOUT(handlers.ended(), 5000);
 
-    QCOMPARE(handlers.seen, (QStringList{"connect", "connect", "sendready", "receive:abc", "close"}));
+    QCOMPARE(handlers.seen, (QStringList{"connect", "sendready", "receive:abc", "close"}));
 }
 
 void SocketLayerTest::notificationsWaitForEvents()
