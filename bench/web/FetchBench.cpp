@@ -55,22 +55,24 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double timeFetcher(qv::PageFetcher& fetcher, const LoopbackWeb& web, qint64& bytes)
+constexpr int batchSize = 50;
+
+double timeFetcher(qv::PageFetcher& fetcher, const LoopbackWeb& web, int first, qint64& bytes)
 {
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < pageCount; ++i) {
+    for (int i = first; i < first + batchSize; ++i) {
         bytes += fetcher.FetchPage(web.url(pathOf(i))).size();
     }
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-double timeBlocking(const LoopbackWeb& web, qint64& bytes)
+double timeBlocking(const LoopbackWeb& web, int first, qint64& bytes)
 {
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < pageCount; ++i) {
-        bytes += blockingFetch(web.port(), "GET /" + pathOf(i).mid(1).toLatin1() + "\r\n\r\n").size();
+    for (int i = first; i < first + batchSize; ++i) {
+        bytes += blockingFetch(web.port(), "GET " + pathOf(i).toLatin1() + "\r\n\r\n").size();
     }
     return double(clock.nsecsElapsed()) / 1e9;
 }
@@ -80,23 +82,35 @@ void benchSmallPages(qv::PageFetcher& fetcher, LoopbackWeb& web)
     for (int i = 0; i < pageCount; ++i) {
         web.setPage(pathOf(i), bodyOf(i));
     }
+    // Both clients take turns in small batches, so a busy moment of the
+    // machine falls on both alike.
     std::vector<double> ours;
     std::vector<double> reference;
     qint64 ourBytes = 0;
     qint64 referenceBytes = 0;
     for (int round = 0; round < rounds; ++round) {
-        ours.push_back(timeFetcher(fetcher, web, ourBytes));
-        reference.push_back(timeBlocking(web, referenceBytes));
+        double ourRound = 0;
+        double referenceRound = 0;
+        for (int first = 0; first < pageCount; first += batchSize) {
+            ourRound += timeFetcher(fetcher, web, first, ourBytes);
+            referenceRound += timeBlocking(web, first, referenceBytes);
+        }
+        ours.push_back(ourRound);
+        reference.push_back(referenceRound);
     }
     const double ourMedian = median(ours);
     const double referenceMedian = median(reference);
-    std::printf("%d small pages (%lld bytes each), sequential, median of %d rounds:\n", pageCount,
-                static_cast<long long>(bodyOf(0).size()), rounds);
-    std::printf("  FetchPage              %8.3f s  (%6.1f us per page)\n", ourMedian,
-                ourMedian * 1e6 / pageCount);
-    std::printf("  blocking POSIX socket  %8.3f s  (%6.1f us per page)\n", referenceMedian,
-                referenceMedian * 1e6 / pageCount);
-    std::printf("  ratio                  %8.2f   (goal: at most 1.30)\n", ourMedian / referenceMedian);
+    const double ourBest = *std::min_element(ours.begin(), ours.end());
+    const double referenceBest = *std::min_element(reference.begin(), reference.end());
+    std::printf("%d small pages (%lld bytes each), sequential, server on its own thread, %d rounds:\n",
+                pageCount, static_cast<long long>(bodyOf(0).size()), rounds);
+    std::printf("                         median     (per page)   best\n");
+    std::printf("  FetchPage              %7.3f s  (%6.1f us)  %7.3f s\n", ourMedian,
+                ourMedian * 1e6 / pageCount, ourBest);
+    std::printf("  blocking POSIX socket  %7.3f s  (%6.1f us)  %7.3f s\n", referenceMedian,
+                referenceMedian * 1e6 / pageCount, referenceBest);
+    std::printf("  ratio                  %7.2f                 %7.2f     (goal: at most 1.30)\n",
+                ourMedian / referenceMedian, ourBest / referenceBest);
     std::printf("  bytes received: %lld and %lld (must match)\n\n", static_cast<long long>(ourBytes),
                 static_cast<long long>(referenceBytes));
 }

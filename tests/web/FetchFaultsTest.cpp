@@ -81,6 +81,7 @@ private Q_SLOTS:
     void attemptThatCannotStartShowsError();
     void reentryFailsAndLeavesFetchAlone();
     void oldConnectionNeverReachesNextFetch();
+    void failureDuringWaitEndsFetch();
 
 private:
     qint64 timedFetch(const QString& address, QString& text);
@@ -274,6 +275,28 @@ void FetchFaultsTest::oldConnectionNeverReachesNextFetch()
     QCOMPARE(second, QString::fromLatin1(page));
     QCOMPARE(m_effects->statusTexts, (QStringList{"Connecting...", "Connected...", "Requesting Data...",
                                                   "Receiving Data...", "Completed..."}));
+}
+
+void FetchFaultsTest::failureDuringWaitEndsFetch()
+{
+    // A window event handler that fails during the wait takes the fetch with
+    // it; the fetcher is free again and the old connection is gone.
+    m_web->setFault(QStringLiteral("/p"), Fault::PartialThenStall);
+    m_effects->onYield = [&] {
+        if (m_effects->statusTexts.contains(QStringLiteral("Receiving Data..."))) {
+            m_effects->onYield = nullptr;
+            throw StepFailure(FailureKind::OutOfRange, QStringLiteral("a handler failed"));
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(StepFailure, m_fetcher->FetchPage(m_web->url(QStringLiteral("/p"))));
+
+    m_web->clearFault(QStringLiteral("/p"));
+    m_effects->statusTexts.clear();
+    QString text;
+    const qint64 elapsed = timedFetch(m_web->url(QStringLiteral("/p")), text);
+    QCOMPARE(text, QString::fromLatin1(page));
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(m_effects->statusTexts.first(), QStringLiteral("Connecting..."));
 }
 
 QTEST_GUILESS_MAIN(FetchFaultsTest)
