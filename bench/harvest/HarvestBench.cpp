@@ -3,7 +3,7 @@
 // of the list's entries for every link, as a list box without an index
 // would need.
 
-#include "NullEffects.h"
+#include "support/QuietEffects.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
@@ -66,7 +66,7 @@ using Harvest = std::function<void(qv::Context&)>;
 Run timed(const QString& page, const Harvest& harvest)
 {
     qv::MainForm form;
-    qv::bench::NullEffects effects;
+    qv::bench::QuietEffects effects;
     qv::test::MemoryWeb web;
     NoPause pause;
     qv::EngineHosts hosts;

@@ -4,8 +4,9 @@
 
 namespace qv::bench {
 
-// Window effects that do nothing but count the list repaints.
-class NullEffects : public WindowEffects
+// Window effects that show nothing and count the list repaints. The yield
+// processes events as the window's does, so a fetch can wait on it.
+class QuietEffects : public WindowEffects
 {
 public:
     void setStatusText(const QString&) override {}
@@ -25,7 +26,7 @@ public:
     {
         return MessageAnswer::Ok;
     }
-    void yieldToEvents() override {}
+    void yieldToEvents() override { waitForEvents(); }
 
     long long repaints = 0;
 };
