@@ -1,12 +1,7 @@
 #pragma once
 
-#include "core/Context.h"
-#include "core/EngineHosts.h"
 #include "core/ListModel.h"
-#include "core/MainForm.h"
-#include "support/CountingPause.h"
-#include "support/RecordingEffects.h"
-#include "support/memoryweb/MemoryWeb.h"
+#include "support/memoryweb/MemoryContext.h"
 
 #include <QStringList>
 
@@ -14,15 +9,8 @@ namespace qv::test {
 
 // One window's state, a page source in memory and recorded effects: what a
 // harvester works on.
-struct HarvestFixture
+struct HarvestFixture : MemoryContext
 {
-    MainForm form;
-    RecordingEffects effects;
-    MemoryWeb web;
-    CountingPause pause;
-    EngineHosts hosts;
-    Context context{form, effects, web, pause, hosts};
-
     // The page as a sequence of anchors, one for each href value.
     static QString anchors(const QStringList& hrefValues)
     {

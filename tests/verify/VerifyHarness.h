@@ -1,14 +1,9 @@
 #pragma once
 
-#include "core/Context.h"
-#include "core/EngineHosts.h"
-#include "core/MainForm.h"
 #include "report/ResultsReport.h"
 #include "store/ResultsDatabase.h"
-#include "support/CountingPause.h"
-#include "support/RecordingEffects.h"
 #include "support/TestFolders.h"
-#include "support/memoryweb/MemoryWeb.h"
+#include "support/memoryweb/MemoryContext.h"
 #include "verify/Verification.h"
 
 #include <QFile>
@@ -17,7 +12,7 @@ namespace qv::test {
 
 // Everything a verification pass works on, in a fresh temporary world: the
 // window's elements, an in-memory web, the results database and the report.
-struct VerifyHarness
+struct VerifyHarness : MemoryContext
 {
     VerifyHarness() : report(folders.dataHome() + QStringLiteral("/Quorvane/results.html"))
     {
@@ -57,12 +52,6 @@ struct VerifyHarness
     }
 
     TestFolders folders;
-    MainForm form;
-    RecordingEffects effects;
-    MemoryWeb web;
-    CountingPause pause;
-    EngineHosts hosts;
-    Context context{form, effects, web, pause, hosts};
     ResultsDatabase database;
     ResultsReport report;
 };

@@ -21,7 +21,7 @@ class LoopbackSite;
 // document alone; a request with one ("GET http://host/path HTTP/1.0", as
 // sent to a proxy) with a status line, headers, an empty line and the body.
 // Pages are looked up by path with query, as the request line has it
-// ("/bin/search?p=acme&n=100"); for an absolute address the part from the
+// ("/bin/search?p=acme&n=100"); for an absolute address the text from the
 // first "/" after the host on. An unknown path gets an empty body (a 404
 // status line in the versioned form), then the connection is closed. A
 // request ends at its first empty line.
