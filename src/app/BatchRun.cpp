@@ -61,6 +61,11 @@ int RunBatch(const BatchOptions& options)
     EngineHosts hosts;
     RestoreSettings(store, form, hosts, nullptr);
     applyOptions(options, form);
+    if (form.trademarks.isEmpty()) {
+        err << "Quorvane: no keywords are set up (section [trademarks] of " << store.filePath()
+            << "); the search has nothing to look for.\n";
+        err.flush();
+    }
 
     ResultsDatabase database;
     const bool databaseOpen = database.open();
