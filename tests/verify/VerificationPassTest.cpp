@@ -113,6 +113,19 @@ private Q_SLOTS:
         QCOMPARE(h.form.results.selected(), -1);
     }
 
+    // New Session pressed during a fetch empties the candidate list under the
+    // pass: it ends as if the list were done, with a whole report.
+    void aCandidateListEmptiedDuringThePassEndsIt()
+    {
+        VerifyHarness h;
+        h.web.setPage(QStringLiteral("http://h/1"), QStringLiteral("acme"));
+        h.web.onFetch = [&](const QString&) { h.form.results.clear(); };
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"), QStringLiteral("http://h/2")});
+        QCOMPARE(h.web.fetched(), QStringList{QStringLiteral("http://h/1")});
+        QCOMPARE(h.form.listNew.entries(), (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/1")}));
+        QVERIFY(h.reportBytes().endsWith("</table>\r\n"));
+    }
+
     void anEmptyCandidateListWritesTheEmptyReport()
     {
         VerifyHarness h;
