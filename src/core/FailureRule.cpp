@@ -2,11 +2,21 @@
 
 namespace qv {
 
-FailureRule::FailureRule(Flavour flavour, Pause& pause)
-    : m_flavour(flavour)
-    , m_pause(pause)
+namespace {
+
+class NoPause : public Pause
 {
-}
+public:
+    void pauseOneSecond() override {}
+};
+
+NoPause noPause;
+
+} // namespace
+
+FailureRule::FailureRule() : FailureRule(Quiet, noPause) {}
+
+FailureRule::FailureRule(Flavour flavour, Pause& pause) : m_flavour(flavour), m_pause(pause) {}
 
 void FailureRule::handle(const StepFailure& failure)
 {

@@ -14,9 +14,16 @@ namespace qv {
 class FailureRule
 {
 public:
-    enum Flavour { Search, Verification, Quiet };
+    enum Flavour
+    {
+        Search,
+        Verification,
+        Quiet
+    };
 
     FailureRule(Flavour flavour, Pause& pause);
+    // A Quiet rule, which never pauses.
+    FailureRule();
 
     template <typename Step> void step(Step&& run)
     {

@@ -1,5 +1,6 @@
 #include "web/PageFetcher.h"
 
+#include "core/FailureRule.h"
 #include "core/MainForm.h"
 #include "core/StepFailure.h"
 #include "core/WindowEffects.h"
@@ -144,12 +145,11 @@ void PageFetcher::State::dsSocket1_SendReady()
 {
     effects.setStatusText(QStringLiteral("Requesting Data..."));
     effects.repaintStatusBar();
-    try {
+    // A request that did not go out is ended by the time-out.
+    FailureRule().step([&] {
         const bool throughProxy = !form.ProxyServer.text().isEmpty();
         socket.send(throughProxy ? proxyRequest(fetchAddress) : directRequest(fetchAddress));
-    } catch (const StepFailure&) {
-        // The time-out ends a fetch whose request did not go out.
-    }
+    });
     requestSent = true;
 }
 
