@@ -1,19 +1,26 @@
 #include "store/ResultsDatabase.h"
 
 #include "core/StepFailure.h"
+#include "store/DatabaseFile.h"
+#include "store/PreparedStatements.h"
 #include "store/ResultsSchema.h"
 #include "store/SqlStatement.h"
 #include "store/UnicodeNoCase.h"
+#include "store/UrlIndex.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace qv {
 
 namespace {
+
+using Locking = PreparedTransaction::Locking;
 
 // How long an operation waits for another program's lock before it fails.
 constexpr int BusyTimeoutMilliseconds = 2000;
@@ -24,14 +31,6 @@ QString uniqueConnectionName()
     return QStringLiteral("qv-results-%1").arg(next++);
 }
 
-// The mode bits decide, not the right to write, so that a file the user
-// protected stays unchanged even for a program running with every right.
-bool isWriteProtected(const QFileInfo& file)
-{
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return file.isFile() && (file.permissions() & anyWrite) == 0;
-}
-
 // "URL = ?" with letter case ignored even where the file's column was
 // declared without NOCASE.
 QString matches(Field field)
@@ -39,10 +38,35 @@ QString matches(Field field)
     return fieldName(field) + QStringLiteral(" = ? COLLATE NOCASE");
 }
 
-QString firstMatchId(Table table, Field field)
+QVariant rowidOrNull(std::optional<qint64> id)
 {
-    return QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
-        .arg(tableName(table), matches(field));
+    return id ? QVariant(*id) : QVariant();
+}
+
+// Built once: an operation runs for every page of a search.
+const QString& insertStatement(Table table, bool withChecks)
+{
+    static const QString current = QStringLiteral("INSERT INTO Current (URL, keyWord) VALUES (?, ?)");
+    static const QString gone = QStringLiteral("INSERT INTO Gone (URL, keyWord) VALUES (?, ?)");
+    static const QString goneWithChecks =
+        QStringLiteral("INSERT INTO Gone (URL, keyWord, Checks) VALUES (?, ?, ?)");
+    return table == Table::Current ? current : (withChecks ? goneWithChecks : gone);
+}
+
+const QString& rowMatchesStatement(Table table)
+{
+    static const QString current =
+        QStringLiteral("SELECT 1 FROM Current WHERE rowid = ? AND URL = ? COLLATE NOCASE");
+    static const QString gone =
+        QStringLiteral("SELECT 1 FROM Gone WHERE rowid = ? AND URL = ? COLLATE NOCASE");
+    return table == Table::Current ? current : gone;
+}
+
+const QString& deleteStatement(Table table)
+{
+    static const QString current = QStringLiteral("DELETE FROM Current WHERE rowid = ?");
+    static const QString gone = QStringLiteral("DELETE FROM Gone WHERE rowid = ?");
+    return table == Table::Current ? current : gone;
 }
 
 int checksAfterIncrement(const QVariant& checks, const QString& type)
@@ -57,6 +81,21 @@ int checksAfterIncrement(const QVariant& checks, const QString& type)
     return static_cast<int>(value + 1);
 }
 
+// Only a column of text affinity holds a text value exactly as it was
+// stored, so that the value compares by the collation alone.
+bool urlHasTextAffinity(QSqlDatabase& database, Table table)
+{
+    const QString type =
+        singleValue(database,
+                    QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = 'URL' COLLATE NOCASE"),
+                    {tableName(table)})
+            .toString()
+            .toUpper();
+    return !type.contains(QStringLiteral("INT")) &&
+           (type.contains(QStringLiteral("CHAR")) || type.contains(QStringLiteral("CLOB")) ||
+            type.contains(QStringLiteral("TEXT")));
+}
+
 } // namespace
 
 struct ResultsDatabase::Connection
@@ -64,6 +103,118 @@ struct ResultsDatabase::Connection
     QString name = uniqueConnectionName();
     QSqlDatabase database;
     QString openError;
+    std::unique_ptr<PreparedStatements> statements;
+    bool readOnly = false;
+    bool writeAheadLog = false;
+    CaseFolding folding = CaseFolding::Ascii;
+    std::optional<qint64> dataVersion;
+    UrlIndex currentIndex{Table::Current};
+    UrlIndex goneIndex{Table::Gone};
+    bool currentIndexable = false;
+    bool goneIndexable = false;
+
+    PreparedStatements& sql()
+    {
+        if (!statements) {
+            failDatabase(QStringLiteral("Results database"), QStringLiteral("the database is not open"));
+        }
+        return *statements;
+    }
+    UrlIndex& index(Table table) { return table == Table::Current ? currentIndex : goneIndex; }
+    bool indexable(Table table) const { return table == Table::Current ? currentIndexable : goneIndexable; }
+
+    // A write-ahead log lets a reader past another program's write lock; the
+    // readers take the lock too, so that they wait for such a program as they
+    // do with a rollback journal.
+    Locking forReading() const { return writeAheadLog && !readOnly ? Locking::Immediate : Locking::Deferred; }
+    // A read-only connection cannot take the write lock; its writes fail.
+    Locking forWriting() const { return readOnly ? Locking::Deferred : Locking::Immediate; }
+
+    void forgetIndexes()
+    {
+        currentIndex.invalidate();
+        goneIndex.invalidate();
+    }
+
+    // Inside a transaction: drops the indexes when another connection has
+    // changed the file since the last operation.
+    void catchUp()
+    {
+        PreparedStatements::Run version = sql().run(QStringLiteral("PRAGMA data_version"));
+        if (!version.next()) {
+            failDatabase(QStringLiteral("PRAGMA data_version"), QStringLiteral("no value"));
+        }
+        const qint64 seen = version.query().value(0).toLongLong();
+        if (dataVersion != seen) {
+            forgetIndexes();
+            dataVersion = seen;
+        }
+    }
+
+    bool rowMatches(Table table, qint64 id, const QString& url)
+    {
+        PreparedStatements::Run check = sql().run(rowMatchesStatement(table), {id, url});
+        return check.next();
+    }
+
+    std::optional<qint64> indexedFirstMatch(Table table, const QString& url)
+    {
+        UrlIndex& urls = index(table);
+        bool rebuilt = false;
+        if (!urls.isBuilt()) {
+            urls.build(sql(), folding);
+            rebuilt = true;
+        }
+        for (;;) {
+            bool stale = false;
+            for (const qint64 id : urls.rows(url)) {
+                if (rowMatches(table, id, url)) {
+                    return id;
+                }
+                stale = true;
+                if (!rebuilt) {
+                    break;
+                }
+            }
+            if (!stale || rebuilt) {
+                return std::nullopt;
+            }
+            urls.build(sql(), folding);
+            rebuilt = true;
+        }
+    }
+
+    std::optional<qint64> scannedFirstMatch(Table table, Field field, const QString& value)
+    {
+        PreparedStatements::Run scan =
+            sql().run(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
+                          .arg(tableName(table), matches(field)),
+                      {value});
+        return scan.next() ? std::optional<qint64>(scan.query().value(0).toLongLong()) : std::nullopt;
+    }
+
+    bool usesIndex(Table table, Field field, const QString& value) const
+    {
+        return field == Field::URL && indexable(table) && isRegularText(value);
+    }
+
+    // Inside a transaction: the first record in stored order whose field
+    // equals the value.
+    std::optional<qint64> firstMatch(Table table, Field field, const QString& value)
+    {
+        catchUp();
+        return usesIndex(table, field, value) ? indexedFirstMatch(table, value)
+                                              : scannedFirstMatch(table, field, value);
+    }
+
+    void forgetDeleted(Table table, Field field, const QString& value, qint64 id)
+    {
+        if (usesIndex(table, field, value)) {
+            index(table).remove(value, id);
+        } else {
+            index(table).invalidate();
+        }
+    }
 };
 
 ResultsDatabase::ResultsDatabase() : m_connection(new Connection) {}
@@ -78,28 +229,50 @@ bool ResultsDatabase::open(const QString& filePath)
 {
     close();
     const QFileInfo file(filePath);
+    const bool creating = !file.exists();
+    Connection& c = *m_connection;
+    c.readOnly = isWriteProtected(file);
+    const QString name = connectionFileName(file, c.readOnly);
     QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds)};
-    if (isWriteProtected(file)) {
+    if (c.readOnly) {
         options << QStringLiteral("QSQLITE_OPEN_READONLY");
     }
+    if (name.startsWith(QStringLiteral("file:"))) {
+        options << QStringLiteral("QSQLITE_OPEN_URI");
+    }
 
-    m_connection->database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection->name);
-    m_connection->database.setDatabaseName(file.absoluteFilePath());
-    m_connection->database.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!m_connection->database.open()) {
-        const QString reason = m_connection->database.lastError().text();
+    c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
+    c.database.setDatabaseName(name);
+    c.database.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!c.database.open()) {
+        const QString reason = c.database.lastError().text();
         close();
-        m_connection->openError = reason.isEmpty() ? QStringLiteral("cannot open the file") : reason;
+        c.openError = reason.isEmpty() ? QStringLiteral("cannot open the file") : reason;
         return false;
     }
+    c.statements = std::make_unique<PreparedStatements>(c.database);
     try {
-        createMissingTables(m_connection->database);
-        if (!tablesHaveIndexes(m_connection->database)) {
-            installUnicodeNoCase(m_connection->database);
+        // A file of our own keeps a write-ahead log: a change is saved by
+        // appending it, and synced to disk only when the log is copied back.
+        if (creating && !c.readOnly) {
+            runStatement(c.database, QStringLiteral("PRAGMA journal_mode=WAL"));
         }
+        c.writeAheadLog = singleValue(c.database, QStringLiteral("PRAGMA journal_mode")).toString() ==
+                          QStringLiteral("wal");
+        if (c.writeAheadLog && !c.readOnly) {
+            runStatement(c.database, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        PreparedTransaction waitForWriters(c.sql(), c.forReading());
+        waitForWriters.commit();
+        createMissingTables(c.database);
+        if (!tablesHaveIndexes(c.database) && installUnicodeNoCase(c.database)) {
+            c.folding = CaseFolding::Unicode;
+        }
+        c.currentIndexable = urlHasTextAffinity(c.database, Table::Current);
+        c.goneIndexable = urlHasTextAffinity(c.database, Table::Gone);
     } catch (const StepFailure& failure) {
         close();
-        m_connection->openError = failure.description();
+        c.openError = failure.description();
         return false;
     }
     return true;
@@ -117,54 +290,74 @@ QString ResultsDatabase::openError() const
 
 void ResultsDatabase::close()
 {
-    m_connection->openError.clear();
-    if (!m_connection->database.isValid()) {
+    Connection& c = *m_connection;
+    c.openError.clear();
+    c.statements.reset();
+    c.forgetIndexes();
+    c.dataVersion.reset();
+    c.folding = CaseFolding::Ascii;
+    c.writeAheadLog = false;
+    c.currentIndexable = c.goneIndexable = false;
+    if (!c.database.isValid()) {
         return;
     }
-    m_connection->database.close();
-    m_connection->database = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection->name);
+    c.database.close();
+    c.database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(c.name);
 }
 
 bool ResultsDatabase::RecordExists(Field field, const QString& value, Table table)
 {
-    const QString sql =
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tableName(table), matches(field));
-    return singleValue(m_connection->database, sql, {value}).isValid();
+    Connection& c = *m_connection;
+    PreparedTransaction transaction(c.sql(), c.forReading());
+    const bool found = c.firstMatch(table, field, value).has_value();
+    transaction.commit();
+    return found;
 }
 
 bool ResultsDatabase::DeleteRecord(Field field, const QString& value, Table table)
 {
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE rowid = (%2)").arg(tableName(table), firstMatchId(table, field));
-    return runStatement(m_connection->database, sql, {value}).numRowsAffected() > 0;
+    Connection& c = *m_connection;
+    PreparedTransaction transaction(c.sql(), c.forWriting());
+    const std::optional<qint64> id = c.firstMatch(table, field, value);
+    // Run also without a match, so that a file that cannot be written fails
+    // alike whether or not the record is there.
+    bool deleted = false;
+    {
+        PreparedStatements::Run remove = c.sql().run(deleteStatement(table), {rowidOrNull(id)});
+        deleted = remove.query().numRowsAffected() > 0;
+    }
+    transaction.commit();
+    if (deleted) {
+        c.forgetDeleted(table, field, value, *id);
+    }
+    return deleted;
 }
 
 void ResultsDatabase::IncrementChecks(Field field, const QString& value, Table table)
 {
-    QSqlDatabase& database = m_connection->database;
-    const QString find =
-        QStringLiteral("SELECT rowid, Checks, typeof(Checks) FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
-            .arg(tableName(table), matches(field));
-    Transaction transaction(database);
-    qint64 id = 0;
+    Connection& c = *m_connection;
+    PreparedTransaction transaction(c.sql(), c.forWriting());
+    const std::optional<qint64> id = c.firstMatch(table, field, value);
     int checks = 0;
     {
-        QSqlQuery query = runStatement(database, find, {value});
-        if (!query.next()) {
+        // Run also without a match, so that a table without Checks fails.
+        PreparedStatements::Run read = c.sql().run(
+            QStringLiteral("SELECT Checks, typeof(Checks) FROM %1 WHERE rowid = ?").arg(tableName(table)),
+            {rowidOrNull(id)});
+        if (!read.next()) {
             return;
         }
-        id = query.value(0).toLongLong();
-        checks = checksAfterIncrement(query.value(1), query.value(2).toString());
+        checks = checksAfterIncrement(read.query().value(0), read.query().value(1).toString());
     }
-    runStatement(database, QStringLiteral("UPDATE %1 SET Checks = ? WHERE rowid = ?").arg(tableName(table)),
-                 {checks, id});
+    c.sql().run(QStringLiteral("UPDATE %1 SET Checks = ? WHERE rowid = ?").arg(tableName(table)),
+                {checks, *id});
     transaction.commit();
 }
 
 void ResultsDatabase::AddRecord(Table table, const NewRecord& record)
 {
-    QStringList fields{QStringLiteral("URL"), QStringLiteral("keyWord")};
+    Connection& c = *m_connection;
     QVariantList values{record.URL, record.keyWord};
     if (record.Checks) {
         if (table != Table::Gone) {
@@ -174,28 +367,40 @@ void ResultsDatabase::AddRecord(Table table, const NewRecord& record)
             *record.Checks > std::numeric_limits<qint16>::max()) {
             failDatabase(QStringLiteral("AddRecord"), QStringLiteral("Checks does not fit the field"));
         }
-        fields << QStringLiteral("Checks");
         values << *record.Checks;
     }
-    QStringList placeholders;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        placeholders << QStringLiteral("?");
+    qint64 id = 0;
+    {
+        PreparedStatements::Run insert =
+            c.sql().run(insertStatement(table, record.Checks.has_value()), values);
+        id = insert.query().lastInsertId().toLongLong();
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(tableName(table), fields.join(QStringLiteral(", ")),
-                                 placeholders.join(QStringLiteral(", ")));
-    runStatement(m_connection->database, sql, values);
+    if (record.URL.isNull()) {
+        c.index(table).invalidate();
+    } else {
+        c.index(table).add(record.URL, id);
+    }
 }
 
 // Walks by rowid, one query per record, so that no query is open while the
 // visitor runs and a record deleted on the way is simply not found again.
+// Each query goes on from the record before, so the walk reads the table once.
 // Records added during the walk lie past its end and are not visited.
 void ResultsDatabase::KeywordRecords(Table table, const QString& keyword,
                                      const std::function<void(const Record&)>& visit)
 {
-    QSqlDatabase& database = m_connection->database;
-    const QVariant lastId =
-        singleValue(database, QStringLiteral("SELECT max(rowid) FROM %1").arg(tableName(table)));
+    Connection& c = *m_connection;
+    auto inTransaction = [&c](auto&& read) {
+        PreparedTransaction transaction(c.sql(), c.forReading());
+        auto result = read();
+        transaction.commit();
+        return result;
+    };
+    const QVariant lastId = inTransaction([&] {
+        PreparedStatements::Run last =
+            c.sql().run(QStringLiteral("SELECT max(rowid) FROM %1").arg(tableName(table)));
+        return last.next() ? last.query().value(0) : QVariant();
+    });
     if (lastId.isNull()) {
         return;
     }
@@ -204,35 +409,33 @@ void ResultsDatabase::KeywordRecords(Table table, const QString& keyword,
                              .arg(recordColumns(table), tableName(table), matches(Field::keyWord));
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        Record record;
-        {
-            QSqlQuery query = runStatement(database, next, {keyword, after, lastId});
-            if (!query.next()) {
-                return;
-            }
-            record = readRecord(table, query);
+        const std::optional<Record> record = inTransaction([&] {
+            PreparedStatements::Run query = c.sql().run(next, {keyword, after, lastId});
+            return query.next() ? std::optional<Record>(readRecord(table, query.query())) : std::nullopt;
+        });
+        if (!record) {
+            return;
         }
-        after = record.id;
-        visit(record);
+        after = record->id;
+        visit(*record);
     }
 }
 
 void ResultsDatabase::ClearTable(Table table)
 {
-    runStatement(m_connection->database, QStringLiteral("DELETE FROM %1").arg(tableName(table)));
+    Connection& c = *m_connection;
+    c.sql().run(QStringLiteral("DELETE FROM %1").arg(tableName(table)));
+    c.index(table).setEmpty();
 }
 
 QList<Record> ResultsDatabase::records(Table table)
 {
-    QSqlQuery query = runStatement(
-        m_connection->database,
+    Connection& c = *m_connection;
+    PreparedStatements::Run query = c.sql().run(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(recordColumns(table), tableName(table)));
     QList<Record> all;
     while (query.next()) {
-        all << readRecord(table, query);
-    }
-    if (query.lastError().isValid()) {
-        failDatabase(QStringLiteral("records"), query.lastError());
+        all << readRecord(table, query.query());
     }
     return all;
 }
