@@ -34,6 +34,7 @@ void LoopbackConnection::readRequest()
         return;
     }
     m_answered = true;
+    m_request.squeeze(); // the log keeps it: not the read buffer's whole capacity
     answer(m_site.answer(m_request));
 }
 
