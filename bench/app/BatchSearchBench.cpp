@@ -20,9 +20,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 using qv::test::LoopbackWeb;
 
@@ -40,8 +41,8 @@ void publish(LoopbackWeb& web, const QString& keyword, int pages)
     for (int i = 0; i < pages; ++i) {
         const QString path = QStringLiteral("/%1/page%2.html").arg(keyword).arg(i);
         results += "<li><a href=\"" + web.url(path).toUtf8() + "\">result</a>\n";
-        web.setPage(path, "<html><body>A page about " + keyword.toUtf8() + " number " + QByteArray::number(i) +
-                              "</body></html>");
+        web.setPage(path, "<html><body>A page about " + keyword.toUtf8() + " number " +
+                              QByteArray::number(i) + "</body></html>");
     }
     web.setPage(infoseekPath(keyword), results);
 }
@@ -64,6 +65,25 @@ public:
         qv::ClockPause::pauseOneSecond();
     }
     int count = 0;
+};
+
+// The fetcher with a stopwatch, so the report can tell fetching from the rest.
+class TimedWeb : public qv::PageSource
+{
+public:
+    explicit TimedWeb(qv::PageSource& web) : m_web(web) {}
+    QString FetchPage(const QString& address) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QString page = m_web.FetchPage(address);
+        seconds += double(clock.nsecsElapsed()) / 1e9;
+        return page;
+    }
+    double seconds = 0.0;
+
+private:
+    qv::PageSource& m_web;
 };
 
 struct Search
@@ -90,9 +110,10 @@ struct Search
     qv::MainForm form;
     qv::bench::QuietEffects effects;
     qv::PageFetcher fetcher{form, effects};
+    TimedWeb web{fetcher};
     CountedPause pause;
     qv::EngineHosts hosts;
-    qv::Context context{form, effects, fetcher, pause, hosts};
+    qv::Context context{form, effects, web, pause, hosts};
     qv::ResultsDatabase database;
     qv::ResultsReport report;
 };
@@ -107,29 +128,58 @@ double replayBlocking(const LoopbackWeb& web, const QList<QByteArray>& requests)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each round is a first search over a fresh history, so every round does the
+// same work: 1,000 new pages.
 void benchFourKeywords()
 {
+    constexpr int rounds = 5;
     LoopbackWeb web;
     web.startInThread();
-    QTemporaryDir folder(qEnvironmentVariable("BENCH_DIR", QDir::tempPath()) + QStringLiteral("/bench-XXXXXX"));
-    Search search(web, folder.path());
+    QStringList keywords;
     for (int k = 0; k < 4; ++k) {
-        const QString keyword = QStringLiteral("acme%1").arg(k);
-        publish(web, keyword, 250);
-        search.form.trademarks.append(keyword);
+        keywords << QStringLiteral("acme%1").arg(k);
+        publish(web, keywords.last(), 250);
     }
-    const double ours = search.run();
-    const QList<QByteArray> requests = web.requests();
-    const double reference = replayBlocking(web, requests);
 
-    std::printf("Batch search, 4 keywords, %d candidate pages (%lld requests in all)\n",
-                int(search.form.results.count() - 4), static_cast<long long>(requests.size()));
-    std::printf("  search (fetch, verify, history, report): %8.3f s, of which %d s the failure rule's pauses\n",
-                ours, search.pause.count);
+    std::vector<double> searches;
+    std::vector<double> blocking;
+    std::vector<double> fetching;
+    int pauses = 0;
+    int candidates = 0;
+    qsizetype requestCount = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir folder(qEnvironmentVariable("BENCH_DIR", QDir::tempPath()) +
+                             QStringLiteral("/bench-XXXXXX"));
+        Search search(web, folder.path());
+        for (const QString& keyword : keywords) {
+            search.form.trademarks.append(keyword);
+        }
+        web.clearLog();
+        searches.push_back(search.run() - search.pause.count);
+        fetching.push_back(search.web.seconds);
+        pauses = search.pause.count;
+        candidates = int(search.form.listNew.count()) - 4;
+        const QList<QByteArray> requests = web.requests();
+        requestCount = requests.size();
+        blocking.push_back(replayBlocking(web, requests));
+    }
+
+    const double ours = median(searches);
+    const double reference = median(blocking);
+    std::printf("Batch search, 4 keywords, %d new pages (%lld requests), median of %d rounds\n", candidates,
+                static_cast<long long>(requestCount), rounds);
+    std::printf(
+        "  search (fetch, verify, history, report): %8.3f s (plus %d s of the failure rule's pauses)\n", ours,
+        pauses);
+    std::printf("    of which FetchPage:                   %8.3f s\n", median(fetching));
     std::printf("  blocking POSIX loop, same requests:      %8.3f s\n", reference);
-    std::printf("  ratio: %.2f, %.2f without the pauses (goal: within 1.5)\n", ours / reference,
-                (ours - search.pause.count) / reference);
-    std::printf("  New This Time: %d pages\n\n", int(search.form.listNew.count() - 4));
+    std::printf("  ratio: %.2f (goal: within 1.5)\n\n", ours / reference);
 }
 
 void benchFullCandidateList()
