@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 build_dir=$(scripts/build.sh | tail -n 1)
-exec "$build_dir/src/app/quorvane" "$@"
+exec "$build_dir/bin/quorvane" "$@"

@@ -2,16 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsoleEffects.h"
-#include "core/Context.h"
-#include "core/EngineHosts.h"
-#include "core/MainForm.h"
-#include "core/Pause.h"
-#include "report/ResultsReport.h"
-#include "session/SearchSession.h"
-#include "settings/SettingsStore.h"
-#include "store/ResultsDatabase.h"
-#include "verify/Verification.h"
-#include "web/PageFetcher.h"
+#include "app/Program.h"
 
 #include <QTextStream>
 
@@ -56,41 +47,31 @@ QString summary(const MainForm& form)
 int RunBatch(const BatchOptions& options)
 {
     QTextStream err(stderr);
-    SettingsStore store;
-    MainForm form;
-    EngineHosts hosts;
-    RestoreSettings(store, form, hosts, nullptr);
+    ConsoleEffects effects(options.verbose);
+    Program program(effects);
+    program.restore(nullptr);
+    MainForm& form = program.form();
     applyOptions(options, form);
     if (form.trademarks.isEmpty()) {
-        err << "Quorvane: no keywords are set up (section [trademarks] of " << store.filePath()
+        err << "Quorvane: no keywords are set up (section [trademarks] of " << program.store().filePath()
             << "); the search has nothing to look for.\n";
         err.flush();
     }
-
-    ResultsDatabase database;
-    const bool databaseOpen = database.open();
-    if (!databaseOpen) {
+    if (!program.databaseOpen()) {
         err << "Quorvane: cannot open the results database " << ResultsDatabase::defaultFileName() << ": "
-            << database.openError() << "; the search runs without its history.\n";
+            << program.database().openError() << "; the search runs without its history.\n";
         err.flush();
     }
 
-    ConsoleEffects effects(options.verbose);
-    PageFetcher fetcher(form, effects);
-    ClockPause pause;
-    Context context{form, effects, fetcher, pause, hosts};
-    ResultsReport report;
-    SearchSession session(context, [&] { return VerifyResults(context, database, report); });
-    session.Command1_Click();
+    program.Command1_Click();
 
-    SaveSettings(store, form, hosts, nullptr);
-    const bool saved = store.sync();
+    const bool saved = program.save(nullptr);
     err << summary(form) << '\n';
     if (!saved) {
-        err << "Quorvane: the settings could not be saved to " << store.filePath() << ".\n";
+        err << "Quorvane: the settings could not be saved to " << program.store().filePath() << ".\n";
     }
     err.flush();
-    return databaseOpen && saved ? 0 : 1;
+    return program.databaseOpen() && saved ? 0 : 1;
 }
 
 } // namespace qv

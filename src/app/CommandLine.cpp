@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "core/Version.h"
+
 #include <QCommandLineParser>
 
 namespace qv {
@@ -65,7 +67,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         line.action = CommandLine::ShowVersion;
-        line.text = QStringLiteral("Quorvane Version 1.2.12");
+        line.text = QStringLiteral("Quorvane ") + versionText();
         return line;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -1,16 +1,40 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "core/Version.h"
+
+#ifdef QUORVANE_WITH_WINDOW
+#include "shell/RunWindow.h"
+#endif
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTextStream>
 
-int main(int argc, char* argv[])
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// The headless run needs no display: it makes a core application only.
+int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.12"));
+    QCoreApplication::setApplicationVersion(qv::versionNumber());
+    return qv::RunBatch(options);
+}
 
-    const qv::CommandLine line = qv::ParseCommandLine(QCoreApplication::arguments());
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const qv::CommandLine line = qv::ParseCommandLine(argumentsOf(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
     switch (line.action) {
@@ -22,10 +46,14 @@ int main(int argc, char* argv[])
         err << "quorvane: " << line.text << '\n';
         return 2;
     case qv::CommandLine::RunBatch:
-        return qv::RunBatch(line.batch);
+        return runBatch(argc, argv, line.batch);
     case qv::CommandLine::RunWindow:
         break;
     }
-    err << "quorvane: this build has no window yet; run a search with --batch (see --help).\n";
+#ifdef QUORVANE_WITH_WINDOW
+    return qv::RunWindow(argc, argv);
+#else
+    err << "quorvane: this build has no window; run a search with --batch (see --help).\n";
     return 2;
+#endif
 }

@@ -21,6 +21,8 @@ public:
     void Command1_Click();
     void Command3_Click();
 
+    bool isRunning() const { return m_running; }
+
 private:
     Context& m_context;
     VerifyResults m_verifyResults;

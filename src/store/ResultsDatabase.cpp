@@ -428,6 +428,18 @@ void ResultsDatabase::ClearTable(Table table)
     c.index(table).setEmpty();
 }
 
+void ResultsDatabase::ClearTables()
+{
+    Connection& c = *m_connection;
+    PreparedTransaction transaction(c.sql(), c.forWriting());
+    for (const Table table : {Table::Gone, Table::Current}) {
+        c.sql().run(QStringLiteral("DELETE FROM %1").arg(tableName(table)));
+    }
+    transaction.commit();
+    c.index(Table::Gone).setEmpty();
+    c.index(Table::Current).setEmpty();
+}
+
 QList<Record> ResultsDatabase::records(Table table)
 {
     Connection& c = *m_connection;

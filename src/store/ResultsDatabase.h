@@ -58,6 +58,8 @@ public:
     // record after it.
     void KeywordRecords(Table table, const QString& keyword, const std::function<void(const Record&)>& visit);
     void ClearTable(Table table);
+    // Gone, then Current, in one transaction: both are erased or neither is.
+    void ClearTables();
 
     // Every record of the table in stored order.
     QList<Record> records(Table table);

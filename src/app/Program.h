@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Context.h"
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "core/Pause.h"
+#include "report/ResultsReport.h"
+#include "session/SearchSession.h"
+#include "settings/SettingsStore.h"
+#include "store/ResultsDatabase.h"
+#include "web/PageFetcher.h"
+
+namespace qv {
+
+class WindowEffects;
+
+// Everything one run of the program owns, from the restore to the save: the
+// window's elements, the settings store, the results database, the page
+// fetcher, the report and the search session. The window and the headless
+// run both build on it, so the two cannot drift apart.
+class Program
+{
+public:
+    explicit Program(WindowEffects& effects);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Restores every element from the settings store and opens the results
+    // database. The geometry may be null (no window).
+    void restore(WindowGeometry* geometry);
+    // Writes every element back and syncs the store; false when the store
+    // could not be written.
+    bool save(const WindowGeometry* geometry);
+
+    void Command1_Click() { m_session.Command1_Click(); }
+    void Command3_Click() { m_session.Command3_Click(); }
+    bool isSearching() const { return m_session.isRunning(); }
+
+    // Erases the history, Gone then Current, all or nothing. Returns "" when
+    // done, else why nothing was erased.
+    QString clearDatabase();
+
+    MainForm& form() { return m_form; }
+    const MainForm& form() const { return m_form; }
+    SettingsStore& store() { return m_store; }
+    ResultsDatabase& database() { return m_database; }
+    bool databaseOpen() const { return m_databaseOpen; }
+    QString reportPath() const { return m_report.path(); }
+
+private:
+    MainForm m_form;
+    SettingsStore m_store;
+    EngineHosts m_hosts;
+    ResultsDatabase m_database;
+    bool m_databaseOpen = false;
+    PageFetcher m_fetcher;
+    ClockPause m_pause;
+    Context m_context;
+    ResultsReport m_report;
+    SearchSession m_session;
+};
+
+} // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace qv {
+
+class ListModel;
+class MainForm;
+class TextValue;
+
+// Add: an empty box adds nothing (a box of blanks is not empty); otherwise
+// its text goes, unchanged, to the end of the list and the box is emptied.
+void AddEntry(TextValue& box, ListModel& list);
+
+// Remove: the selected entry goes and nothing is selected afterwards; with
+// nothing selected nothing changes.
+void RemoveSelected(ListModel& list);
+
+// A click on a result list: its selected entry's twin replaces what the
+// excerpt box shows. Nothing changes without a selection or a twin.
+void ShowTwinEntry(const ListModel& list, const ListModel& twins, TextValue& box);
+
+// New Session: the candidate list, the exclusions, the four result groups
+// with their twins and the keywords are emptied, in that order.
+void NewSession(MainForm& form);
+
+} // namespace qv

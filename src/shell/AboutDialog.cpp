@@ -1,0 +1,92 @@
+#include "shell/AboutDialog.h"
+
+#include "core/Version.h"
+#include "shell/Guarded.h"
+#include "shell/ProgramFiles.h"
+#include "shell/SystemInfo.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace qv {
+
+namespace {
+
+QLabel* text(const QString& words, const QString& objectName = {})
+{
+    auto* label = new QLabel(words);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* icon()
+{
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("picIcon"));
+    picture->setPixmap(QPixmap(programDataFolder() + QStringLiteral("/icons/quorvane-48.png")));
+    picture->setFixedSize(52, 52);
+    return picture;
+}
+
+} // namespace
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Quorvane"));
+    setModal(true);
+
+    QLabel* title = text(QStringLiteral("Quorvane"), QStringLiteral("lblTitle"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    title->setFont(titleFont);
+
+    auto* separator = new QFrame;
+    separator->setObjectName(QStringLiteral("lineSeparator"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* systemInfo = new QPushButton(QStringLiteral("&System Info..."));
+    systemInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    systemInfo->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(icon(), 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(title, 0, 1);
+    layout->addWidget(text(versionText(), QStringLiteral("lblVersion")), 1, 1);
+    layout->addWidget(text(QStringLiteral("Protect Your Good Name on the Internet"), QStringLiteral("lblSlogan")),
+                      2, 1);
+    layout->addWidget(text(QStringLiteral("The only internet search engine tool that verifies your search "
+                                          "criteria on matched pages and gives you a session to session report "
+                                          "of what has changed.\n"
+                                          "Copyright \u00a9 2026 Quorvane Software."),
+                           QStringLiteral("lblDescription")),
+                      3, 1);
+    layout->addWidget(text(QStringLiteral("Contact: support@quorvane.example"), QStringLiteral("lblContact")), 4,
+                      1);
+    layout->addWidget(separator, 5, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(systemInfo);
+    layout->addLayout(buttons, 6, 0, 1, 2);
+    setFixedWidth(420);
+    setFixedHeight(sizeHint().height());
+
+    // OK is the default button (Enter) and the cancel button (Escape, which
+    // a dialog turns into reject).
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(systemInfo, &QPushButton::clicked, this, [this] { guarded([&] { StartSysInfo(this); }); });
+}
+
+} // namespace qv

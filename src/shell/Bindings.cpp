@@ -1,0 +1,152 @@
+#include "shell/Bindings.h"
+
+#include "core/ElementValues.h"
+#include "core/ListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSlider>
+
+#include <cmath>
+
+namespace qv {
+
+void bindLineEdit(QLineEdit& box, TextValue& value)
+{
+    box.setText(value.text());
+    QObject::connect(&box, &QLineEdit::textChanged, &value, [&value](const QString& text) {
+        if (value.text() != text) {
+            value.setText(text);
+        }
+    });
+    QObject::connect(&value, &TextValue::changed, &box, [&box](const QString& text) {
+        if (box.text() != text) {
+            box.setText(text);
+        }
+    });
+}
+
+void bindLabel(QLabel& label, TextValue& value)
+{
+    label.setTextFormat(Qt::PlainText);
+    label.setText(value.text());
+    QObject::connect(&value, &TextValue::changed, &label, &QLabel::setText);
+}
+
+void bindCheckBox(QCheckBox& box, CheckValue& value)
+{
+    box.setChecked(value.isTicked());
+    QObject::connect(&box, &QCheckBox::toggled, &value, [&value](bool checked) {
+        if (value.isTicked() != checked) {
+            value.setValue(checked ? 1 : 0);
+        }
+    });
+    QObject::connect(&value, &CheckValue::changed, &box, [&box](int ticked) {
+        if (box.isChecked() != (ticked == 1)) {
+            box.setChecked(ticked == 1);
+        }
+    });
+}
+
+void bindSlider(QSlider& slider, SliderValue& value)
+{
+    slider.setRange(value.minimum(), value.maximum());
+    slider.setValue(value.value());
+    QObject::connect(&slider, &QSlider::valueChanged, &value, [&value](int position) {
+        if (value.value() != position) {
+            value.setValue(position);
+        }
+    });
+    QObject::connect(&value, &SliderValue::changed, &slider, [&slider](int position) {
+        if (slider.value() != position) {
+            slider.setValue(position);
+        }
+    });
+}
+
+void bindProgressBar(QProgressBar& bar, ProgressValue& value)
+{
+    bar.setRange(0, 100);
+    bar.setValue(static_cast<int>(std::lround(value.value())));
+    QObject::connect(&value, &ProgressValue::changed, &bar,
+                     [&bar](float position) { bar.setValue(static_cast<int>(std::lround(position))); });
+}
+
+void bindChoice(QComboBox& choice, TextValue& value)
+{
+    choice.setEditable(false);
+    choice.setCurrentIndex(choice.findText(value.text(), Qt::MatchExactly));
+    QObject::connect(&choice, &QComboBox::currentTextChanged, &value, [&value](const QString& text) {
+        if (value.text() != text) {
+            value.setText(text);
+        }
+    });
+    QObject::connect(&value, &TextValue::changed, &choice, [&choice](const QString& text) {
+        if (choice.currentText() != text) {
+            choice.setCurrentIndex(choice.findText(text, Qt::MatchExactly));
+        }
+    });
+}
+
+namespace {
+
+int selectedRowOf(const QItemSelectionModel& selection)
+{
+    const QModelIndexList rows = selection.selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void showSelection(QListView& view, const ListModel& list, int row)
+{
+    QItemSelectionModel* selection = view.selectionModel();
+    if (selectedRowOf(*selection) == row) {
+        return;
+    }
+    if (row < 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = list.index(row);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+} // namespace
+
+void bindList(QListView& view, ListModel& list)
+{
+    // One height for every row lets a list of tens of thousands of entries
+    // grow one append at a time without laying every row out again.
+    view.setUniformItemSizes(true);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setModel(&list);
+    showSelection(view, list, list.selected());
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &list,
+                     [&view, &list] {
+                         const int row = selectedRowOf(*view.selectionModel());
+                         if (row == list.selected()) {
+                             return;
+                         }
+                         if (row < 0) {
+                             list.clearSelection();
+                         } else {
+                             list.select(row);
+                         }
+                     });
+    QObject::connect(&list, &ListModel::selectionChanged, &view,
+                     [&view, &list](int row) { showSelection(view, list, row); });
+}
+
+void bindExcerptBox(QPlainTextEdit& box, TextValue& value)
+{
+    box.setPlainText(value.text());
+    QObject::connect(&value, &TextValue::changed, &box, &QPlainTextEdit::setPlainText);
+}
+
+} // namespace qv

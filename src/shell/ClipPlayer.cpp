@@ -1,0 +1,76 @@
+#include "shell/ClipPlayer.h"
+
+#include "core/StepFailure.h"
+
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QPixmap>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace qv {
+
+ClipPlayer::ClipPlayer(QWidget* parent)
+    : QLabel(parent), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this))
+{
+    setAlignment(Qt::AlignCenter);
+    m_player->setVideoSink(m_sink);
+    m_player->setLoops(QMediaPlayer::Infinite);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, &ClipPlayer::showFrame);
+}
+
+ClipPlayer::~ClipPlayer()
+{
+    m_player->stop();
+}
+
+void ClipPlayer::load(const QString& filePath)
+{
+    if (!QFileInfo(filePath).isFile()) {
+        throw StepFailure(FailureKind::FileWrite, QStringLiteral("File not found: ") + filePath);
+    }
+    m_file = filePath;
+    m_player->setSource(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
+}
+
+void ClipPlayer::play()
+{
+    if (m_file.isEmpty()) {
+        throw StepFailure(FailureKind::OutOfRange, QStringLiteral("No clip loaded"));
+    }
+    m_player->play();
+}
+
+void ClipPlayer::stop()
+{
+    m_player->stop();
+}
+
+void ClipPlayer::unload()
+{
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_file.clear();
+    clear();
+}
+
+bool ClipPlayer::isPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+void ClipPlayer::showFrame(const QVideoFrame& frame)
+{
+    if (!frame.isValid() || m_file.isEmpty()) {
+        return;
+    }
+    const QImage image = frame.toImage();
+    if (image.isNull()) {
+        return;
+    }
+    ++m_framesShown;
+    setPixmap(QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLabel>
+
+class QMediaPlayer;
+class QVideoFrame;
+class QVideoSink;
+
+namespace qv {
+
+// A short clip played over and over inside a label: the frames come through
+// a video sink and are painted as pictures, which needs no video output of
+// the platform (it works on the offscreen and minimal platforms too).
+class ClipPlayer : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ClipPlayer(QWidget* parent = nullptr);
+    ~ClipPlayer() override;
+
+    // Throws a StepFailure when the file does not exist.
+    void load(const QString& filePath);
+    // Throws a StepFailure when nothing is loaded.
+    void play();
+    void stop();
+    void unload();
+
+    QString loadedFile() const { return m_file; }
+    bool isPlaying() const;
+    int framesShown() const { return m_framesShown; }
+
+private:
+    void showFrame(const QVideoFrame& frame);
+
+    QMediaPlayer* m_player;
+    QVideoSink* m_sink;
+    QString m_file;
+    int m_framesShown = 0;
+};
+
+} // namespace qv

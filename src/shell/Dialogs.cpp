@@ -1,0 +1,136 @@
+#include "shell/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace qv {
+
+namespace {
+
+struct Script
+{
+    bool scripted = false;
+    QQueue<MessageAnswer> answers;
+    QQueue<QString> fileNames;
+    QStringList messages;
+    QList<Dialogs::SaveRequest> saveDialogs;
+};
+
+Script& script()
+{
+    static Script instance;
+    return instance;
+}
+
+MessageAnswer scriptedAnswer(MessageButtons buttons)
+{
+    if (!script().answers.isEmpty()) {
+        return script().answers.dequeue();
+    }
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
+}
+
+MessageAnswer askForReal(QWidget* parent, const QString& text, const QString& title, MessageButtons buttons)
+{
+    QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(title);
+    box.setText(text);
+    if (buttons == MessageButtons::YesNo) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setIcon(QMessageBox::Information);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+QString chooseForReal(QWidget* parent, const Dialogs::SaveRequest& request)
+{
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
+                      QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.pattern));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.proposedName.isEmpty()) {
+        dialog.selectFile(request.proposedName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+MessageAnswer Dialogs::message(QWidget* parent, const QString& text, const QString& title,
+                               MessageButtons buttons)
+{
+    const QString shownTitle = title.isEmpty() ? QStringLiteral("Quorvane") : title;
+    if (script().scripted) {
+        script().messages << shownTitle + QStringLiteral(": ") + text;
+        return scriptedAnswer(buttons);
+    }
+    return askForReal(parent, text, shownTitle, buttons);
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const SaveRequest& request)
+{
+    QString chosen;
+    if (script().scripted) {
+        script().saveDialogs << request;
+        chosen = script().fileNames.isEmpty() ? QString() : script().fileNames.dequeue();
+    } else {
+        chosen = chooseForReal(parent, request);
+    }
+    return chosen.isEmpty() ? chosen : withDefaultSuffix(chosen, request.defaultSuffix);
+}
+
+void Dialogs::scriptAnswers(bool scripted)
+{
+    script().scripted = scripted;
+}
+
+void Dialogs::queueAnswer(MessageAnswer answer)
+{
+    script().answers.enqueue(answer);
+}
+
+void Dialogs::queueFileName(const QString& name)
+{
+    script().fileNames.enqueue(name);
+}
+
+QStringList Dialogs::shownMessages()
+{
+    return script().messages;
+}
+
+QList<Dialogs::SaveRequest> Dialogs::shownSaveDialogs()
+{
+    return script().saveDialogs;
+}
+
+void Dialogs::clearLog()
+{
+    script().messages.clear();
+    script().saveDialogs.clear();
+    script().answers.clear();
+    script().fileNames.clear();
+}
+
+QString withDefaultSuffix(const QString& fileName, const QString& suffix)
+{
+    if (suffix.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) {
+        return fileName;
+    }
+    return fileName + QLatin1Char('.') + suffix;
+}
+
+} // namespace qv

@@ -1,0 +1,282 @@
+#include "shell/MainWindow.h"
+
+#include "app/Program.h"
+#include "core/ListCommands.h"
+#include "shell/AboutDialog.h"
+#include "shell/ClipPlayer.h"
+#include "shell/Dialogs.h"
+#include "shell/Guarded.h"
+#include "shell/ProgramFiles.h"
+#include "shell/ReportCopy.h"
+#include "shell/StatusClock.h"
+#include "shell/Tabs.h"
+#include "shell/WidgetEffects.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace qv {
+
+namespace {
+
+constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowCloseButtonHint;
+
+} // namespace
+
+MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent)
+    : QMainWindow(parent, FixedFrame), m_program(program), m_effects(effects), m_placement(*this)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    // The elements are restored before any view is bound to them, so that
+    // full lists are shown at once instead of one appended row at a time.
+    m_program.restore(&m_placement);
+    buildMenus();
+    buildTabs();
+    buildStatusBar();
+    attachEffects();
+    m_tabs->setCurrentWidget(m_results);
+    m_results->TabStrip2->setCurrentIndex(0);
+    m_results->showSelectedPanel();
+}
+
+MainWindow::~MainWindow()
+{
+    m_effects.attach({});
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, auto command) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
+        return action;
+    };
+    QAction* newSession = add(file, QStringLiteral("mnuNewSession"), QStringLiteral("&New Session"),
+                              &MainWindow::newSession);
+    QAction* save = add(file, QStringLiteral("mnuSaveResults"), QStringLiteral("&Save Results Page"),
+                        &MainWindow::saveResultsPage);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    QAction* clear = add(file, QStringLiteral("mnuClearDatabase"), QStringLiteral("&Clear Database"),
+                         &MainWindow::clearDatabase);
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    m_waitForSearch = {newSession, save, clear};
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    m_statusBarAction = add(view, QStringLiteral("mnuStatusBar"), QStringLiteral("Status &Bar"),
+                            &MainWindow::toggleStatusBar);
+    m_statusBarAction->setCheckable(true);
+    m_statusBarAction->setChecked(true);
+    view->addSeparator();
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), &MainWindow::refresh);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help.."), &MainWindow::openHelp);
+    add(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Quorvane.."), &MainWindow::showAbout);
+}
+
+void MainWindow::buildTabs()
+{
+    MainForm& form = m_program.form();
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setDocumentMode(false);
+    m_search = new SearchTab(form);
+    m_results = new ResultsTab(form);
+    m_tabs->addTab(new SignInTab(form), QStringLiteral("Sign In"));
+    m_tabs->addTab(new SetupTab(form), QStringLiteral("Setup"));
+    m_tabs->addTab(new NewsgroupsTab(form), QStringLiteral("Newsgroups"));
+    m_tabs->addTab(new PreferencesTab(form), QStringLiteral("Preferences"));
+    m_tabs->addTab(m_search, QStringLiteral("Search"));
+    m_tabs->addTab(m_results, QStringLiteral("Results"));
+    setCentralWidget(m_tabs);
+
+    connect(m_search->Command1, &QPushButton::clicked, this, [this] { guarded([&] { startSearch(); }); });
+    connect(m_search->Command3, &QPushButton::clicked, this, [this] { guarded([&] { stopSearch(); }); });
+    connect(m_results->Command2, &QPushButton::clicked, this, [this] { guarded([&] { viewFullReport(); }); });
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(QStringLiteral("Status"));
+    m_statusPanel->setObjectName(QStringLiteral("panelStatus"));
+    m_statusPanel->setTextFormat(Qt::PlainText);
+    m_statusPanel->setMinimumWidth(1);
+    bar->addWidget(m_statusPanel, 1);
+    bar->addPermanentWidget(new StatusClock(StatusClock::Date));
+    bar->addPermanentWidget(new StatusClock(StatusClock::Time));
+}
+
+void MainWindow::attachEffects()
+{
+    WidgetEffects::Widgets widgets;
+    widgets.window = this;
+    widgets.statusBar = statusBar();
+    widgets.statusPanel = m_statusPanel;
+    widgets.progressLabel = m_search->ProgressLabel;
+    widgets.searchAnim = m_search->searchAnim;
+    widgets.animation2 = m_search->Animation2;
+    widgets.command1 = m_search->Command1;
+    widgets.command3 = m_search->Command3;
+    m_effects.attach(widgets);
+    for (QListView* view : findChildren<QListView*>()) {
+        if (auto* list = qobject_cast<ListModel*>(view->model())) {
+            m_effects.attachList(*list, view);
+        }
+    }
+}
+
+void MainWindow::searchStateChanged(bool searching)
+{
+    for (QAction* action : m_waitForSearch) {
+        action->setEnabled(!searching);
+    }
+}
+
+void MainWindow::startSearch()
+{
+    if (m_program.isSearching()) {
+        return;
+    }
+    searchStateChanged(true);
+    m_program.Command1_Click();
+    searchStateChanged(false);
+    if (m_closeAfterSearch) {
+        close();
+    }
+}
+
+void MainWindow::stopSearch()
+{
+    m_program.Command3_Click();
+}
+
+void MainWindow::viewFullReport()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+}
+
+void MainWindow::newSession()
+{
+    if (m_program.isSearching()) {
+        return;
+    }
+    NewSession(m_program.form());
+}
+
+void MainWindow::clearDatabase()
+{
+    if (m_program.isSearching()) {
+        return;
+    }
+    const MessageAnswer answer =
+        Dialogs::message(this, QStringLiteral("This will clear all results of all searches  Do you wish to proceed?"),
+                         QStringLiteral("Erase Database?"), MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes) {
+        return;
+    }
+    const QString failure = m_program.clearDatabase();
+    if (!failure.isEmpty()) {
+        Dialogs::message(this, failure, QString(), MessageButtons::Ok);
+        return;
+    }
+    NewSession(m_program.form());
+}
+
+void MainWindow::saveResultsPage()
+{
+    if (m_program.isSearching()) {
+        return;
+    }
+    Dialogs::SaveRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filterName = QStringLiteral("HTML");
+    request.pattern = QStringLiteral("*.htm*");
+    request.defaultSuffix = QStringLiteral("htm");
+    request.proposedName = m_lastSaveName;
+    const QString target = Dialogs::saveFileName(this, request);
+    if (target.isEmpty()) {
+        return;
+    }
+    m_lastSaveName = target;
+    const QString failure = CopyReport(m_program.reportPath(), target);
+    if (!failure.isEmpty()) {
+        Dialogs::message(this, failure, QString(), MessageButtons::Ok);
+    }
+}
+
+void MainWindow::toggleStatusBar()
+{
+    const bool shown = m_statusBarAction->isChecked();
+    statusBar()->setVisible(shown);
+    m_statusBarAction->setChecked(shown);
+}
+
+void MainWindow::refresh()
+{
+    repaint();
+}
+
+void MainWindow::openHelp()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath()));
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.adjustSize();
+    about.move(frameGeometry().center() - about.rect().center());
+    about.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    guarded([&] {
+        if (m_program.isSearching()) {
+            // The search runs below this call: it is stopped, and the window
+            // closes once it has ended as a stop ends.
+            m_closeAfterSearch = true;
+            m_program.Command3_Click();
+            event->ignore();
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible()) {
+                window->close();
+            }
+        }
+        if (!m_program.save(&m_placement)) {
+            Dialogs::message(this,
+                             QStringLiteral("The settings could not be saved to %1.").arg(m_program.store().filePath()),
+                             QString(), MessageButtons::Ok);
+        }
+        event->accept();
+    });
+}
+
+} // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/WindowPlacement.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QTabWidget;
+
+namespace qv {
+
+class Program;
+class ResultsTab;
+class SearchTab;
+class WidgetEffects;
+
+// frmMain: the six tabs, the menus and the status bar, a view of the
+// program's elements. Creating it restores the elements; closing it saves
+// them. A search runs inside the Start Search click and lets window events
+// through, so every command here is safe to choose while one runs: see
+// searchStateChanged for the ones that wait for the search to end.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(Program& program, WidgetEffects& effects, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The File and View menus' commands.
+    void newSession();
+    void saveResultsPage();
+    void clearDatabase();
+    void toggleStatusBar();
+    void refresh();
+    void openHelp();
+    void showAbout();
+
+    // Start Search and Stop.
+    void startSearch();
+    void stopSearch();
+    void viewFullReport();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildTabs();
+    void buildStatusBar();
+    void attachEffects();
+    // New Session, Clear Database and Save Results Page wait for the end of
+    // a running search: they act on what the search is filling.
+    void searchStateChanged(bool searching);
+
+    Program& m_program;
+    WidgetEffects& m_effects;
+    WindowPlacement m_placement;
+    QTabWidget* m_tabs = nullptr;
+    SearchTab* m_search = nullptr;
+    ResultsTab* m_results = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QAction* m_statusBarAction = nullptr;
+    QList<QAction*> m_waitForSearch;
+    QString m_lastSaveName;
+    bool m_closeAfterSearch = false;
+};
+
+} // namespace qv

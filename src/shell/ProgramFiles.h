@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// The program's own data folder: share/quorvane beside the bin/ folder that
+// holds the program, in the build tree as under the install prefix.
+// QUORVANE_DATA_DIR names another one (the tests use it).
+QString programDataFolder();
+
+// A clip is opened by its bare name from the working folder; when it is not
+// there, from the data folder. "" when neither has it.
+QString clipPath(const QString& fileName);
+
+// The help page that ships with the program.
+QString helpPagePath();
+
+} // namespace qv

@@ -1,0 +1,82 @@
+#include "shell/RunWindow.h"
+
+#include "app/Program.h"
+#include "core/Version.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramFiles.h"
+#include "shell/SplashWindow.h"
+#include "shell/WidgetEffects.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <memory>
+#include <new>
+
+namespace qv {
+
+namespace {
+
+constexpr int StartupAttempts = 3;
+
+void sayOutOfMemory()
+{
+    Dialogs::message(nullptr, QStringLiteral("Out of memory! Closing application!"), QStringLiteral("Out of Memory"),
+                     MessageButtons::Ok);
+}
+
+// A start-up step that fails is tried again; running out of memory ends
+// the program. Returns false when the program must end.
+template <typename Step> bool startupStep(Step&& step)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return true;
+        } catch (const std::bad_alloc&) {
+            sayOutOfMemory();
+            return false;
+        } catch (const std::exception& failure) {
+            if (attempt == StartupAttempts) {
+                Dialogs::message(nullptr,
+                                 QStringLiteral("Quorvane could not start: %1").arg(QString::fromLocal8Bit(failure.what())),
+                                 QString(), MessageButtons::Ok);
+                return false;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int RunWindow(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(versionNumber());
+    QApplication::setWindowIcon(QIcon(programDataFolder() + QStringLiteral("/icons/quorvane-128.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));
+
+    std::unique_ptr<SplashWindow> splash;
+    WidgetEffects effects;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<MainWindow> window;
+    const bool started =
+        startupStep([&] {
+            splash = std::make_unique<SplashWindow>();
+            splash->showNow();
+        }) &&
+        startupStep([&] {
+            program = std::make_unique<Program>(effects);
+            window = std::make_unique<MainWindow>(*program, effects);
+        }) &&
+        startupStep([&] { splash->close(); }) && startupStep([&] { window->show(); });
+    if (!started) {
+        return 1;
+    }
+    splash.reset();
+    return QApplication::exec();
+}
+
+} // namespace qv

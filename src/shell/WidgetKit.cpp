@@ -1,0 +1,118 @@
+#include "shell/WidgetKit.h"
+
+#include "core/ListModel.h"
+#include "shell/Bindings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace qv::kit {
+
+namespace {
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+} // namespace
+
+QLabel* caption(const QString& text, QWidget* buddy)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    if (buddy != nullptr) {
+        label->setBuddy(buddy);
+        QString name = withoutMnemonic(text);
+        if (name.endsWith(QLatin1Char(':'))) {
+            name.chop(1);
+        }
+        buddy->setAccessibleName(name);
+    }
+    return label;
+}
+
+QPlainTextEdit* helpText(const QString& objectName, const QString& text)
+{
+    auto* help = new QPlainTextEdit;
+    help->setObjectName(objectName);
+    help->setPlainText(text);
+    help->setReadOnly(true);
+    help->setFrameShape(QFrame::NoFrame);
+    help->setFocusPolicy(Qt::NoFocus);
+    help->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    help->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    help->viewport()->setAutoFillBackground(false);
+    QPalette palette = help->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    help->setPalette(palette);
+    help->setAccessibleName(QStringLiteral("Help"));
+    return help;
+}
+
+QLineEdit* entryBox(const QString& objectName, TextValue& value)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(objectName);
+    bindLineEdit(*box, value);
+    return box;
+}
+
+QListView* listBox(ListModel& list)
+{
+    auto* view = new QListView;
+    view->setObjectName(list.name());
+    bindList(*view, list);
+    return view;
+}
+
+QListView* hiddenList(ListModel& list, QWidget* parent)
+{
+    QListView* view = listBox(list);
+    view->setParent(parent);
+    view->hide();
+    return view;
+}
+
+QPushButton* addButton(const QString& objectName, const QString& accessibleName)
+{
+    auto* add = new QPushButton;
+    add->setObjectName(objectName);
+    add->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowRight));
+    add->setAccessibleName(accessibleName);
+    add->setToolTip(accessibleName);
+    return add;
+}
+
+QPushButton* removeButton(const QString& objectName, const QString& caption)
+{
+    auto* remove = button(objectName, caption);
+    remove->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
+    return remove;
+}
+
+QPushButton* button(const QString& objectName, const QString& caption)
+{
+    auto* pushButton = new QPushButton(caption);
+    pushButton->setObjectName(objectName);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+QCheckBox* checkBox(const QString& objectName, const QString& caption)
+{
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(objectName);
+    return box;
+}
+
+} // namespace qv::kit

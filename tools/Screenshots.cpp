@@ -1,0 +1,104 @@
+// Shows the real window on sample settings and saves a picture of each tab,
+// the splash and the About box. Run under a display (xvfb-run), see
+// scripts/screenshots.sh.
+
+#include "app/Program.h"
+#include "core/MainForm.h"
+#include "shell/AboutDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/WidgetEffects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+void seed(qv::MainForm& form)
+{
+    for (const char* keyword : {"Acme Widgets", "acme.com", "acme-logo.gif"}) {
+        form.trademarks.append(QString::fromLatin1(keyword));
+    }
+    for (const char* site : {"www.acme.com", "acme.com", "partner.example"}) {
+        form.excluded.append(QString::fromLatin1(site));
+    }
+    form.Text_name.setText(QStringLiteral("Pat Example"));
+    form.Text1.setText(QStringLiteral("Acme Widgets Ltd."));
+    auto group = [](qv::ListModel& list, qv::ListModel& twins, const QString& keyword, const QStringList& pages,
+                    const QString& text) {
+        list.append(QStringLiteral("**** ") + keyword + QLatin1Char(':'));
+        twins.append(keyword);
+        for (const QString& page : pages) {
+            list.append(page);
+            twins.append(text);
+        }
+    };
+    group(form.listNew, form.listNewText, QStringLiteral("Acme Widgets"),
+          {QStringLiteral("http://news.example/widgets/2026.html"), QStringLiteral("http://forum.example/t/881")},
+          QStringLiteral("...the new range from Acme Widgets arrives in spring..."));
+    group(form.listCurrent, form.listCurrentText, QStringLiteral("Acme Widgets"),
+          {QStringLiteral("http://shop.example/acme")}, QStringLiteral("...Acme Widgets at half price..."));
+    group(form.listRemoved, form.listRemovedText, QStringLiteral("Acme Widgets"),
+          {QStringLiteral("http://old.example/acme.html")}, QStringLiteral("TM Removed from site"));
+    for (const char* page : {"http://www.search.example/Acme+Widgets", "http://news.example/widgets/2026.html",
+                             "http://forum.example/t/881", "http://shop.example/acme"}) {
+        form.results.append(QString::fromLatin1(page));
+    }
+    form.results.replace(0, QStringLiteral("Acme Widgets"));
+}
+
+bool save(QWidget& widget, const QString& path)
+{
+    const bool saved = widget.grab().save(path);
+    QTextStream(stdout) << (saved ? "wrote " : "could not write ") << path << '\n';
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs")).absolutePath();
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    QDir::setCurrent(home.path());
+
+    bool ok = true;
+    {
+        qv::SplashWindow splash;
+        splash.showNow();
+        ok &= save(splash, folder + QStringLiteral("/splash.png"));
+    }
+
+    qv::WidgetEffects effects;
+    qv::Program program(effects);
+    qv::MainWindow window(program, effects);
+    seed(program.form());
+    window.show();
+    QApplication::processEvents();
+
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+    const QStringList names{QStringLiteral("tab-signin"), QStringLiteral("tab-setup"),
+                            QStringLiteral("tab-newsgroups"), QStringLiteral("tab-preferences"),
+                            QStringLiteral("tab-search"), QStringLiteral("tab-results")};
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        ok &= save(window, folder + QLatin1Char('/') + names.at(i) + QStringLiteral(".png"));
+    }
+
+    qv::AboutDialog about(&window);
+    about.show();
+    QApplication::processEvents();
+    ok &= save(about, folder + QStringLiteral("/about.png"));
+    about.close();
+    return ok ? 0 : 1;
+}
