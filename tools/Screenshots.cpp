@@ -29,8 +29,8 @@ void seed(qv::MainForm& form)
     }
     form.Text_name.setText(QStringLiteral("Pat Example"));
     form.Text1.setText(QStringLiteral("Acme Widgets Ltd."));
-    auto group = [](qv::ListModel& list, qv::ListModel& twins, const QString& keyword, const QStringList& pages,
-                    const QString& text) {
+    auto group = [](qv::ListModel& list, qv::ListModel& twins, const QString& keyword,
+                    const QStringList& pages, const QString& text) {
         list.append(QStringLiteral("**** ") + keyword + QLatin1Char(':'));
         twins.append(keyword);
         for (const QString& page : pages) {
@@ -39,14 +39,16 @@ void seed(qv::MainForm& form)
         }
     };
     group(form.listNew, form.listNewText, QStringLiteral("Acme Widgets"),
-          {QStringLiteral("http://news.example/widgets/2026.html"), QStringLiteral("http://forum.example/t/881")},
+          {QStringLiteral("http://news.example/widgets/2026.html"),
+           QStringLiteral("http://forum.example/t/881")},
           QStringLiteral("...the new range from Acme Widgets arrives in spring..."));
     group(form.listCurrent, form.listCurrentText, QStringLiteral("Acme Widgets"),
           {QStringLiteral("http://shop.example/acme")}, QStringLiteral("...Acme Widgets at half price..."));
     group(form.listRemoved, form.listRemovedText, QStringLiteral("Acme Widgets"),
           {QStringLiteral("http://old.example/acme.html")}, QStringLiteral("TM Removed from site"));
-    for (const char* page : {"http://www.search.example/Acme+Widgets", "http://news.example/widgets/2026.html",
-                             "http://forum.example/t/881", "http://shop.example/acme"}) {
+    for (const char* page :
+         {"http://www.search.example/Acme+Widgets", "http://news.example/widgets/2026.html",
+          "http://forum.example/t/881", "http://shop.example/acme"}) {
         form.results.append(QString::fromLatin1(page));
     }
     form.results.replace(0, QStringLiteral("Acme Widgets"));
@@ -64,7 +66,8 @@ bool save(QWidget& widget, const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs")).absolutePath();
+    const QString folder =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs")).absolutePath();
     QDir().mkpath(folder);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -86,9 +89,9 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-    const QStringList names{QStringLiteral("tab-signin"), QStringLiteral("tab-setup"),
+    const QStringList names{QStringLiteral("tab-signin"),     QStringLiteral("tab-setup"),
                             QStringLiteral("tab-newsgroups"), QStringLiteral("tab-preferences"),
-                            QStringLiteral("tab-search"), QStringLiteral("tab-results")};
+                            QStringLiteral("tab-search"),     QStringLiteral("tab-results")};
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QApplication::processEvents();

@@ -36,9 +36,9 @@ void ShowTwinEntry(const ListModel& list, const ListModel& twins, TextValue& box
 void NewSession(MainForm& form)
 {
     ListModel* const lists[] = {
-        &form.results,         &form.excluded,        &form.listNew,      &form.listNewText,
-        &form.listCurrent,     &form.listCurrentText, &form.listRemoved,  &form.listRemovedText,
-        &form.listReturned,    &form.listReturnedText, &form.trademarks,
+        &form.results,      &form.excluded,         &form.listNew,     &form.listNewText,
+        &form.listCurrent,  &form.listCurrentText,  &form.listRemoved, &form.listRemovedText,
+        &form.listReturned, &form.listReturnedText, &form.trademarks,
     };
     for (ListModel* list : lists) {
         ClearList(*list);

@@ -36,7 +36,8 @@ QLabel* icon()
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Quorvane"));
@@ -64,16 +65,17 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->addWidget(icon(), 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(title, 0, 1);
     layout->addWidget(text(versionText(), QStringLiteral("lblVersion")), 1, 1);
-    layout->addWidget(text(QStringLiteral("Protect Your Good Name on the Internet"), QStringLiteral("lblSlogan")),
-                      2, 1);
-    layout->addWidget(text(QStringLiteral("The only internet search engine tool that verifies your search "
-                                          "criteria on matched pages and gives you a session to session report "
-                                          "of what has changed.\n"
-                                          "Copyright \u00a9 2026 Quorvane Software."),
-                           QStringLiteral("lblDescription")),
-                      3, 1);
-    layout->addWidget(text(QStringLiteral("Contact: support@quorvane.example"), QStringLiteral("lblContact")), 4,
-                      1);
+    layout->addWidget(
+        text(QStringLiteral("Protect Your Good Name on the Internet"), QStringLiteral("lblSlogan")), 2, 1);
+    layout->addWidget(
+        text(QStringLiteral("The only internet search engine tool that verifies your search "
+                            "criteria on matched pages and gives you a session to session report "
+                            "of what has changed.\n"
+                            "Copyright \u00a9 2026 Quorvane Software."),
+             QStringLiteral("lblDescription")),
+        3, 1);
+    layout->addWidget(text(QStringLiteral("Contact: support@quorvane.example"), QStringLiteral("lblContact")),
+                      4, 1);
     layout->addWidget(separator, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

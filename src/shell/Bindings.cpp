@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
-
 #include <cmath>
 
 namespace qv {
@@ -127,18 +126,17 @@ void bindList(QListView& view, ListModel& list)
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setModel(&list);
     showSelection(view, list, list.selected());
-    QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &list,
-                     [&view, &list] {
-                         const int row = selectedRowOf(*view.selectionModel());
-                         if (row == list.selected()) {
-                             return;
-                         }
-                         if (row < 0) {
-                             list.clearSelection();
-                         } else {
-                             list.select(row);
-                         }
-                     });
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &list, [&view, &list] {
+        const int row = selectedRowOf(*view.selectionModel());
+        if (row == list.selected()) {
+            return;
+        }
+        if (row < 0) {
+            list.clearSelection();
+        } else {
+            list.select(row);
+        }
+    });
     QObject::connect(&list, &ListModel::selectionChanged, &view,
                      [&view, &list](int row) { showSelection(view, list, row); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <exception>
 #include <new>
 

@@ -66,8 +66,8 @@ void MainWindow::buildMenus()
         connect(action, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
         return action;
     };
-    QAction* newSession = add(file, QStringLiteral("mnuNewSession"), QStringLiteral("&New Session"),
-                              &MainWindow::newSession);
+    QAction* newSession =
+        add(file, QStringLiteral("mnuNewSession"), QStringLiteral("&New Session"), &MainWindow::newSession);
     QAction* save = add(file, QStringLiteral("mnuSaveResults"), QStringLiteral("&Save Results Page"),
                         &MainWindow::saveResultsPage);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -193,9 +193,9 @@ void MainWindow::clearDatabase()
     if (m_program.isSearching()) {
         return;
     }
-    const MessageAnswer answer =
-        Dialogs::message(this, QStringLiteral("This will clear all results of all searches  Do you wish to proceed?"),
-                         QStringLiteral("Erase Database?"), MessageButtons::YesNo);
+    const MessageAnswer answer = Dialogs::message(
+        this, QStringLiteral("This will clear all results of all searches  Do you wish to proceed?"),
+        QStringLiteral("Erase Database?"), MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes) {
         return;
     }
@@ -271,9 +271,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
             }
         }
         if (!m_program.save(&m_placement)) {
-            Dialogs::message(this,
-                             QStringLiteral("The settings could not be saved to %1.").arg(m_program.store().filePath()),
-                             QString(), MessageButtons::Ok);
+            Dialogs::message(
+                this,
+                QStringLiteral("The settings could not be saved to %1.").arg(m_program.store().filePath()),
+                QString(), MessageButtons::Ok);
         }
         event->accept();
     });

@@ -30,7 +30,8 @@ QGroupBox* timeoutFrame(MainForm& form)
     slider->setPageStep(5);
     slider->setTickInterval(10);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setToolTip(QStringLiteral("How long should the program attempt to scan each site before giving up?"));
+    slider->setToolTip(
+        QStringLiteral("How long should the program attempt to scan each site before giving up?"));
     slider->setAccessibleName(QStringLiteral("Timeout"));
     bindSlider(*slider, form.timeOutAdjustSlider);
     auto* readOut = new QLabel;
@@ -56,7 +57,8 @@ QGroupBox* filterFrame(MainForm& form)
     QCheckBox* ignore = kit::checkBox(QStringLiteral("IgnoreLinks"), QStringLiteral("&Ignore Links"));
     ignore->setToolTip(QStringLiteral("Select this option to ignore links that contain your trademarks.  "));
     bindCheckBox(*ignore, form.IgnoreLinks);
-    auto* note = kit::caption(QStringLiteral("Click here to ignore sites that have links that contain your keywords."));
+    auto* note = kit::caption(
+        QStringLiteral("Click here to ignore sites that have links that contain your keywords."));
     note->setWordWrap(true);
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(ignore);
@@ -98,10 +100,10 @@ QGroupBox* proxyFrame(MainForm& form)
     QLineEdit* server = kit::entryBox(QStringLiteral("ProxyServer"), form.ProxyServer);
     QLineEdit* port = kit::entryBox(QStringLiteral("ProxyPort"), form.ProxyPort);
     port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
-    auto* note = kit::caption(
-        QStringLiteral("If you use a proxy server to access the Internet, please fill in the name and port of "
-                       "the server.  If you do not use a proxy server or do not know what one is, you should "
-                       "leave these fields empty."));
+    auto* note = kit::caption(QStringLiteral(
+        "If you use a proxy server to access the Internet, please fill in the name and port of "
+        "the server.  If you do not use a proxy server or do not know what one is, you should "
+        "leave these fields empty."));
     note->setWordWrap(true);
     auto* layout = new QGridLayout(frame);
     layout->addWidget(kit::caption(QStringLiteral("Se&rver:"), server), 0, 0);
@@ -128,8 +130,8 @@ PreferencesTab::PreferencesTab(MainForm& form, QWidget* parent) : QWidget(parent
     layout->addLayout(columns, 1);
     layout->addWidget(proxyFrame(form));
 
-    for (ListModel* twins : {&form.listNewText, &form.listCurrentText, &form.listRemovedText,
-                             &form.listReturnedText}) {
+    for (ListModel* twins :
+         {&form.listNewText, &form.listCurrentText, &form.listRemovedText, &form.listReturnedText}) {
         kit::hiddenList(*twins, this);
     }
 }

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QIcon>
-
 #include <memory>
 #include <new>
 
@@ -22,8 +21,8 @@ constexpr int StartupAttempts = 3;
 
 void sayOutOfMemory()
 {
-    Dialogs::message(nullptr, QStringLiteral("Out of memory! Closing application!"), QStringLiteral("Out of Memory"),
-                     MessageButtons::Ok);
+    Dialogs::message(nullptr, QStringLiteral("Out of memory! Closing application!"),
+                     QStringLiteral("Out of Memory"), MessageButtons::Ok);
 }
 
 // A start-up step that fails is tried again; running out of memory ends
@@ -40,7 +39,8 @@ template <typename Step> bool startupStep(Step&& step)
         } catch (const std::exception& failure) {
             if (attempt == StartupAttempts) {
                 Dialogs::message(nullptr,
-                                 QStringLiteral("Quorvane could not start: %1").arg(QString::fromLocal8Bit(failure.what())),
+                                 QStringLiteral("Quorvane could not start: %1")
+                                     .arg(QString::fromLocal8Bit(failure.what())),
                                  QString(), MessageButtons::Ok);
                 return false;
             }
@@ -62,16 +62,15 @@ int RunWindow(int& argc, char** argv)
     WidgetEffects effects;
     std::unique_ptr<Program> program;
     std::unique_ptr<MainWindow> window;
-    const bool started =
-        startupStep([&] {
-            splash = std::make_unique<SplashWindow>();
-            splash->showNow();
-        }) &&
-        startupStep([&] {
-            program = std::make_unique<Program>(effects);
-            window = std::make_unique<MainWindow>(*program, effects);
-        }) &&
-        startupStep([&] { splash->close(); }) && startupStep([&] { window->show(); });
+    const bool started = startupStep([&] {
+                             splash = std::make_unique<SplashWindow>();
+                             splash->showNow();
+                         }) &&
+                         startupStep([&] {
+                             program = std::make_unique<Program>(effects);
+                             window = std::make_unique<MainWindow>(*program, effects);
+                         }) &&
+                         startupStep([&] { splash->close(); }) && startupStep([&] { window->show(); });
     if (!started) {
         return 1;
     }

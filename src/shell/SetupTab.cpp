@@ -70,12 +70,12 @@ SetupTab::SetupTab(MainForm& form, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("tabSetup"));
     auto* layout = new QVBoxLayout(this);
 
-    const ListHalf keywords = listHalf(
-        QStringLiteral("Add Search &Word, URL or Filename:"),
-        kit::entryBox(QStringLiteral("Text_trademark"), form.Text_trademark),
-        kit::addButton(QStringLiteral("listadd"), QStringLiteral("Add Keyword")),
-        QStringLiteral("&List of Search Word, URL, or Filename:"), kit::listBox(form.trademarks),
-        kit::removeButton(QStringLiteral("listremove"), QStringLiteral("Remove &Keyword")));
+    const ListHalf keywords =
+        listHalf(QStringLiteral("Add Search &Word, URL or Filename:"),
+                 kit::entryBox(QStringLiteral("Text_trademark"), form.Text_trademark),
+                 kit::addButton(QStringLiteral("listadd"), QStringLiteral("Add Keyword")),
+                 QStringLiteral("&List of Search Word, URL, or Filename:"), kit::listBox(form.trademarks),
+                 kit::removeButton(QStringLiteral("listremove"), QStringLiteral("Remove &Keyword")));
     keywords.layout->addWidget(kit::helpText(QStringLiteral("helpKeywords"), HelpTexts::keywords()), 3, 0, 2,
                                2);
     layout->addLayout(keywords.layout, 1);

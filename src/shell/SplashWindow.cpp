@@ -59,29 +59,33 @@ SplashWindow::SplashWindow(QWidget* parent)
     const QColor white(Qt::white);
 
     auto* bullets = new QVBoxLayout;
-    for (const char* text : {"Protect Your Trade Names", "Research the Competition", "Conduct Market Studies"}) {
-        bullets->addWidget(styled(line(QStringLiteral("\u2022 ") + QString::fromLatin1(text)), 1.1, false, white));
+    for (const char* text :
+         {"Protect Your Trade Names", "Research the Competition", "Conduct Market Studies"}) {
+        bullets->addWidget(
+            styled(line(QStringLiteral("\u2022 ") + QString::fromLatin1(text)), 1.1, false, white));
     }
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setHorizontalSpacing(18);
     layout->addWidget(logo(), 0, 0, 3, 1, Qt::AlignTop);
-    layout->addWidget(styled(line(QStringLiteral("Quorvane"), QStringLiteral("lblProductName")), 2.4, true, white),
-                      0, 1);
     layout->addWidget(
-        styled(line(QStringLiteral("The Corporate Intelligence Agent")), 1.2, true, QColor(255, 214, 0)), 1, 1);
+        styled(line(QStringLiteral("Quorvane"), QStringLiteral("lblProductName")), 2.4, true, white), 0, 1);
+    layout->addWidget(
+        styled(line(QStringLiteral("The Corporate Intelligence Agent")), 1.2, true, QColor(255, 214, 0)), 1,
+        1);
     layout->addLayout(bullets, 2, 1);
-    layout->addWidget(styled(line(QSysInfo::prettyProductName(), QStringLiteral("lblPlatform")), 1, false, white),
-                      3, 1);
+    layout->addWidget(
+        styled(line(QSysInfo::prettyProductName(), QStringLiteral("lblPlatform")), 1, false, white), 3, 1);
     layout->addWidget(styled(line(versionText(), QStringLiteral("lblVersion")), 1, true, white), 4, 1);
-    layout->addWidget(styled(line(QStringLiteral("Quorvane Software"), QStringLiteral("lblCompany")), 0.9,
-                             false, white),
-                      5, 0, 1, 2);
-    layout->addWidget(styled(line(QStringLiteral("Copyright \u00a9 2026 Quorvane Software. All rights reserved."),
-                                  QStringLiteral("lblCopyright")),
-                             0.9, false, white),
-                      6, 0, 1, 2);
+    layout->addWidget(
+        styled(line(QStringLiteral("Quorvane Software"), QStringLiteral("lblCompany")), 0.9, false, white), 5,
+        0, 1, 2);
+    layout->addWidget(
+        styled(line(QStringLiteral("Copyright \u00a9 2026 Quorvane Software. All rights reserved."),
+                    QStringLiteral("lblCopyright")),
+               0.9, false, white),
+        6, 0, 1, 2);
 }
 
 void SplashWindow::showNow()

@@ -2,6 +2,8 @@
 
 #include "settings/SettingsStore.h"
 
+#include <QPoint>
+
 class QWidget;
 
 namespace qv {
@@ -20,6 +22,10 @@ public:
 
 private:
     QWidget& m_window;
+    // The place last set, kept in twips while the window has not moved, so
+    // that a restart does not drift by the rounding to whole pixels.
+    QRectF m_setTwips;
+    QPoint m_setPixels;
 };
 
 } // namespace qv

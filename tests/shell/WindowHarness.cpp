@@ -1,0 +1,82 @@
+#include "WindowHarness.h"
+
+#include "shell/Dialogs.h"
+
+#include <QDesktopServices>
+
+namespace qv::test {
+
+OpenedUrls::OpenedUrls()
+{
+    for (const QString& scheme : {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}) {
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+}
+
+OpenedUrls::~OpenedUrls()
+{
+    for (const QString& scheme : {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}) {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
+}
+
+WindowHarness::WindowHarness()
+{
+    qputenv("QUORVANE_DATA_DIR", QUORVANE_TEST_DATA_DIR);
+    Dialogs::scriptAnswers(true);
+    Dialogs::clearLog();
+}
+
+WindowHarness::~WindowHarness()
+{
+    m_window.reset();
+    m_program.reset();
+    Dialogs::clearLog();
+}
+
+void WindowHarness::storeSettings(const std::function<void(MainForm&, EngineHosts&)>& fill)
+{
+    SettingsStore store;
+    MainForm form;
+    EngineHosts hosts;
+    fill(form, hosts);
+    SaveSettings(store, form, hosts, nullptr);
+    QVERIFY(store.sync());
+}
+
+void WindowHarness::open()
+{
+    m_effects = std::make_unique<WidgetEffects>();
+    m_program = std::make_unique<Program>(*m_effects);
+    m_window = std::make_unique<MainWindow>(*m_program, *m_effects);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+bool WindowHarness::close()
+{
+    const bool closed = m_window->close();
+    if (closed) {
+        m_window.reset();
+        m_program.reset();
+        m_effects.reset();
+    }
+    return closed;
+}
+
+void WindowHarness::restart()
+{
+    QVERIFY(close());
+    open();
+}
+
+void WindowHarness::clickRow(const QString& listName, int row)
+{
+    auto* view = find<QListView>(listName);
+    QVERIFY2(view != nullptr, qPrintable(listName));
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+} // namespace qv::test

@@ -1,0 +1,273 @@
+#include "WindowHarness.h"
+#include "core/EngineHosts.h"
+#include "session/EngineCatalogue.h"
+#include "shell/ClipPlayer.h"
+#include "shell/Dialogs.h"
+#include "support/loopback/LoopbackWeb.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// What the window showed at one moment of a search.
+struct Glimpse
+{
+    QString command1;
+    bool command1Enabled = false;
+    bool command3Shown = false;
+    QString searchAnim; // the clip's file name while shown, "" while hidden
+    QString animation2;
+    bool clipsPlaying = false;
+    QString label;
+    bool newSessionEnabled = true;
+};
+
+QString shownClip(const ClipPlayer* clip)
+{
+    return clip->isHidden() ? QString() : clip->loadedFile().section(QLatin1Char('/'), -1);
+}
+
+QString engineAddressPath(int engine)
+{
+    return EngineAddress(engineTable().at(engine), QString(), QStringLiteral("acme")).mid(7);
+}
+
+QStringList rowsOf(const QListView* view)
+{
+    QStringList rows;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        rows << view->model()->index(row, 0).data().toString();
+    }
+    return rows;
+}
+
+} // namespace
+
+class WindowSearchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowHarness> m_harness;
+    std::unique_ptr<LoopbackWeb> m_web;
+    QList<Glimpse> m_glimpses;
+    QTimer m_watch;
+    std::function<void()> m_atGlimpse;
+
+    WindowHarness& h() { return *m_harness; }
+    QString p1() const { return m_web->url(QStringLiteral("/p1.html")); }
+    QString p2() const { return m_web->url(QStringLiteral("/p2.html")); }
+
+    Glimpse glimpse()
+    {
+        Glimpse seen;
+        auto* start = h().find<QPushButton>(QStringLiteral("Command1"));
+        seen.command1 = start->text();
+        seen.command1Enabled = start->isEnabled();
+        seen.command3Shown = !h().find<QPushButton>(QStringLiteral("Command3"))->isHidden();
+        auto* searchAnim = h().find<ClipPlayer>(QStringLiteral("searchAnim"));
+        auto* animation2 = h().find<ClipPlayer>(QStringLiteral("Animation2"));
+        seen.searchAnim = shownClip(searchAnim);
+        seen.animation2 = shownClip(animation2);
+        seen.clipsPlaying = searchAnim->isPlaying() || animation2->isPlaying();
+        seen.label = h().find<QLabel>(QStringLiteral("ProgressLabel"))->text();
+        seen.newSessionEnabled =
+            h().window().findChild<QAction*>(QStringLiteral("mnuNewSession"))->isEnabled();
+        return seen;
+    }
+
+    // Looks at the window at every turn of the fetcher's wait.
+    void watch(std::function<void()> atGlimpse = {})
+    {
+        m_atGlimpse = std::move(atGlimpse);
+        m_watch.setInterval(0);
+        QObject::connect(&m_watch, &QTimer::timeout, &m_watch, [this] {
+            if (!h().program().isSearching()) {
+                return;
+            }
+            m_glimpses << glimpse();
+            if (m_atGlimpse) {
+                m_atGlimpse();
+            }
+        });
+        m_watch.start();
+    }
+
+    void clickStartSearch()
+    {
+        h().window().findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
+        QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+        m_watch.stop();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_harness = std::make_unique<WindowHarness>();
+        m_web = std::make_unique<LoopbackWeb>();
+        QVERIFY(m_web->start());
+        m_glimpses.clear();
+        const QByteArray links =
+            "<a href=\"" + p1().toUtf8() + "\">one</a> <a href=\"" + p2().toUtf8() + "\">two</a>";
+        m_web->setPage(engineAddressPath(0), links);
+        m_web->setPage(QStringLiteral("/p1.html"), "<html><b>Acme</b> widgets</html>");
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>nothing of the sort</html>");
+        const QString host = m_web->host();
+        h().storeSettings([host](MainForm& form, EngineHosts& hosts) {
+            for (const QString& key : EngineHosts::keys()) {
+                hosts.setHost(key, host);
+            }
+            form.trademarks.append(QStringLiteral("acme"));
+            form.timeOutAdjustSlider.setValue(1);
+        });
+        h().open();
+    }
+
+    void cleanup()
+    {
+        m_watch.stop();
+        m_watch.disconnect();
+        m_harness.reset();
+        m_web.reset();
+    }
+
+    void aWholeSearchFromTheClickToTheFilledResults()
+    {
+        watch();
+        clickStartSearch();
+
+        QVERIFY(!m_glimpses.isEmpty());
+        const Glimpse first = m_glimpses.constFirst();
+        QCOMPARE(first.command1, QStringLiteral("Searching"));
+        QVERIFY(!first.command1Enabled);
+        QVERIFY(first.command3Shown);
+        QCOMPARE(first.searchAnim, QStringLiteral("Filecopy.avi"));
+        QCOMPARE(first.animation2, QString());
+        QCOMPARE(first.label, QStringLiteral("Searching Infoseek for acme"));
+        QVERIFY(!first.newSessionEnabled);
+        const auto verifying = std::find_if(m_glimpses.cbegin(), m_glimpses.cend(),
+                                            [](const Glimpse& g) { return !g.animation2.isEmpty(); });
+        QVERIFY(verifying != m_glimpses.cend());
+        QCOMPARE(verifying->animation2, QStringLiteral("search.avi"));
+        QCOMPARE(verifying->searchAnim, QString());
+        QVERIFY(verifying->label.startsWith(QStringLiteral("Scanning for acme in ")));
+        QVERIFY(std::any_of(m_glimpses.cbegin(), m_glimpses.cend(),
+                            [](const Glimpse& g) { return g.clipsPlaying; }));
+
+        const Glimpse after = glimpse();
+        QCOMPARE(after.command1, QStringLiteral("Start Search"));
+        QVERIFY(after.command1Enabled);
+        QVERIFY(!after.command3Shown);
+        QCOMPARE(after.searchAnim, QString());
+        QCOMPARE(after.animation2, QString());
+        QVERIFY(!after.clipsPlaying);
+        QCOMPARE(after.label, QString());
+        QVERIFY(after.newSessionEnabled);
+        QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->text(), QStringLiteral("Done processing"));
+        QCOMPARE(h().find<QProgressBar>(QStringLiteral("ProgressBar"))->value(), 0);
+
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("results"))),
+                 (QStringList{QStringLiteral("acme"), p1(), p2()}));
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNew"))),
+                 (QStringList{QStringLiteral("**** acme:"), p1()}));
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNewText"))).size(), 2);
+        QVERIFY(QFile::exists(h().program().reportPath()));
+    }
+
+    void stopDuringAFetchEndsTheSearchAfterIt()
+    {
+        const QString yahoo = engineAddressPath(1);
+        const QString other = m_web->url(QStringLiteral("/y.html"));
+        m_web->setPage(yahoo, "<a href=\"" + other.toUtf8() + "\">y</a>" + QByteArray(200, ' '));
+        m_web->setFault(yahoo, Fault::Drip);
+        m_web->setDripPace(8, 10);
+        bool pressed = false;
+        watch([&] {
+            if (!pressed && m_web->requestedPaths().contains(yahoo)) {
+                pressed = true;
+                QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
+            }
+        });
+        clickStartSearch();
+
+        QVERIFY(pressed);
+        QCOMPARE(h().form().killProg.value(), 1);
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("results"))),
+                 (QStringList{QStringLiteral("acme"), p1(), p2(), other}));
+        QVERIFY(rowsOf(h().find<QListView>(QStringLiteral("listNew"))).isEmpty());
+        QVERIFY(!m_web->requestedPaths().contains(QStringLiteral("/p1.html")));
+        QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->text(), QStringLiteral("Done processing"));
+        QCOMPARE(glimpse().command1, QStringLiteral("Start Search"));
+        QVERIFY(glimpse().searchAnim.isEmpty());
+    }
+
+    void aSecondStartSearchDuringASearchStartsNothing()
+    {
+        int starts = 0;
+        watch([&] {
+            if (starts++ == 0) {
+                h().window().startSearch();
+                QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+            }
+        });
+        clickStartSearch();
+        QCOMPARE(m_web->requestedPaths().count(engineAddressPath(0)), 1);
+        QCOMPARE(m_web->requestedPaths().count(QStringLiteral("/p1.html")), 1);
+    }
+
+    void closingDuringASearchStopsItThenSavesAndCloses()
+    {
+        bool closed = false;
+        watch([&] {
+            if (!closed) {
+                closed = true;
+                QVERIFY(!h().window().close());
+                QVERIFY(h().window().isVisible());
+            }
+        });
+        clickStartSearch();
+        QVERIFY(closed);
+        QVERIFY(!h().window().isVisible());
+        QCOMPARE(h().form().killProg.value(), 1);
+        SettingsStore store;
+        ListModel results(QStringLiteral("results"));
+        store.LoadListSetting(results, QStringLiteral("results"));
+        QCOMPARE(results.entries(), rowsOf(h().find<QListView>(QStringLiteral("results"))));
+        QVERIFY(results.contains(QStringLiteral("acme")));
+        QVERIFY(!m_web->requestedPaths().contains(QStringLiteral("/p1.html")));
+    }
+
+    void aMissingClipCostsOnlyTheClip()
+    {
+        qputenv("QUORVANE_DATA_DIR", QByteArray("/nonexistent"));
+        watch();
+        clickStartSearch();
+        qputenv("QUORVANE_DATA_DIR", QUORVANE_TEST_DATA_DIR);
+        QVERIFY(!m_glimpses.isEmpty());
+        QCOMPARE(m_glimpses.constFirst().searchAnim, QString());
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNew"))),
+                 (QStringList{QStringLiteral("**** acme:"), p1()}));
+    }
+
+    void outsideTextIsShownAsPlainText()
+    {
+        h().form().trademarks.replace(0, QStringLiteral("<i>acme</i>"));
+        watch();
+        clickStartSearch();
+        QVERIFY(std::any_of(m_glimpses.cbegin(), m_glimpses.cend(), [](const Glimpse& g) {
+            return g.label == QStringLiteral("Searching Infoseek for <i>acme</i>");
+        }));
+        QCOMPARE(h().find<QLabel>(QStringLiteral("ProgressLabel"))->textFormat(), Qt::PlainText);
+        QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(WindowSearchTest)
+#include "WindowSearchTest.moc"
