@@ -1,9 +1,35 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and starts the program. Arguments go to the
 # program, e.g.: scripts/run.sh --batch --verbose
+#
+# The program runs in the per-user folder $XDG_DATA_HOME/Quorvane
+# (~/.local/share/Quorvane), beside its report, so QVN.mdb lives there.
+#
+# scripts/run.sh --demo [ARGUMENTS...] runs it instead against the demo web
+# on 127.0.0.1, with settings, history and report of the demo's own under
+# $XDG_DATA_HOME/Quorvane-demo; the user's own are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+demo=0
+if [ "${1:-}" = --demo ]; then
+    demo=1
+    shift
+fi
+
 scripts/setup.sh
 build_dir=$(scripts/build.sh | tail -n 1)
-exec "$build_dir/bin/quorvane" "$@"
+bin_dir="$PWD/$build_dir/bin"
+
+if [ "$demo" = 1 ]; then
+    exec "$bin_dir/quorvane-demo" "$@"
+fi
+
+data_home="${XDG_DATA_HOME:-}"
+case "$data_home" in
+    /*) ;;
+    *) data_home="$HOME/.local/share" ;;
+esac
+mkdir -p "$data_home/Quorvane"
+cd "$data_home/Quorvane"
+exec "$bin_dir/quorvane" "$@"

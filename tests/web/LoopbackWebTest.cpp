@@ -36,6 +36,8 @@ private Q_SLOTS:
     void logsEveryRequestInOrder();
     void closesEarlyAndPartially();
     void refusingPortRefuses();
+    void theObserverMaySetThePageItIsAskedFor();
+    void listensOnAGivenPortAgainAfterAStop();
 };
 
 void LoopbackWebTest::answersBothRequestForms_data()
@@ -108,6 +110,39 @@ void LoopbackWebTest::refusingPortRefuses()
     socket.connectToHost(QStringLiteral("127.0.0.1"), LoopbackWeb::refusingPort());
     QVERIFY(!socket.waitForConnected(5000));
     QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+}
+
+void LoopbackWebTest::theObserverMaySetThePageItIsAskedFor()
+{
+    LoopbackWeb web;
+    QStringList seen;
+    web.setRequestObserver([&web, &seen](const QString& path) {
+        seen << path;
+        web.setPage(path, "made for " + path.toUtf8());
+    });
+    QVERIFY(web.startInThread());
+    QCOMPARE(exchange(web.port(), "GET /x?q=1\r\n\r\n"), QByteArray("made for /x?q=1"));
+    QCOMPARE(exchange(web.port(), "GET http://h/y HTTP/1.0\r\n\r\n").endsWith("\r\n\r\nmade for /y"), true);
+    web.stop();
+    QCOMPARE(seen, (QStringList{QStringLiteral("/x?q=1"), QStringLiteral("/y")}));
+}
+
+void LoopbackWebTest::listensOnAGivenPortAgainAfterAStop()
+{
+    LoopbackWeb first;
+    QVERIFY(first.start());
+    const quint16 port = first.port();
+    first.setPage(QStringLiteral("/"), "first");
+
+    LoopbackWeb second;
+    QVERIFY2(!second.startInThread(port), "a port in use cannot be taken twice");
+    QCOMPARE(second.port(), quint16(0));
+
+    first.stop();
+    QVERIFY(second.startInThread(port));
+    QCOMPARE(second.port(), port);
+    second.setPage(QStringLiteral("/"), "second");
+    QCOMPARE(exchange(port, "GET /\r\n\r\n"), QByteArray("second"));
 }
 
 QTEST_GUILESS_MAIN(LoopbackWebTest)

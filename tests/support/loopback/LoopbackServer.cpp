@@ -15,12 +15,12 @@ LoopbackServer::~LoopbackServer()
     shutdown();
 }
 
-quint16 LoopbackServer::listen()
+quint16 LoopbackServer::listen(quint16 port)
 {
     shutdown();
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackServer::acceptConnections);
-    if (!m_server->listen(QHostAddress::LocalHost, 0)) {
+    if (!m_server->listen(QHostAddress::LocalHost, port)) {
         shutdown();
         return 0;
     }

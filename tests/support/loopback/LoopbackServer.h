@@ -20,8 +20,9 @@ public:
     explicit LoopbackServer(LoopbackSite& site);
     ~LoopbackServer() override;
 
-    // Listens on 127.0.0.1 on a port the system picks; 0 when that failed.
-    quint16 listen();
+    // Listens on 127.0.0.1 on the given port, or on one the system picks
+    // when it is 0; 0 when that failed.
+    quint16 listen(quint16 port = 0);
     // Closes the listener and every open connection.
     void shutdown();
 

@@ -62,6 +62,12 @@ void LoopbackSite::setDripPace(DripPace pace)
     m_dripPace = pace;
 }
 
+void LoopbackSite::setRequestObserver(std::function<void(const QString& path)> observer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observer = std::move(observer);
+}
+
 LoopbackSite::DripPace LoopbackSite::dripPace() const
 {
     QMutexLocker lock(&m_mutex);
@@ -71,6 +77,14 @@ LoopbackSite::DripPace LoopbackSite::dripPace() const
 LoopbackSite::Answer LoopbackSite::answer(const QByteArray& request)
 {
     const RequestLine line = RequestLine::parse(request);
+    std::function<void(const QString&)> observer;
+    {
+        QMutexLocker lock(&m_mutex);
+        observer = m_observer;
+    }
+    if (observer) {
+        observer(line.path);
+    }
     QMutexLocker lock(&m_mutex);
     m_requests << request;
     m_paths << line.path;

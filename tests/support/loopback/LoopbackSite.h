@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qv::test {
 
 // What the loopback web answers, and the log of what it was asked. Shared by
@@ -36,6 +38,7 @@ public:
     void clearFault(const QString& path);
     void setDefaultFault(Fault fault);
     void setDripPace(DripPace pace);
+    void setRequestObserver(std::function<void(const QString& path)> observer);
     DripPace dripPace() const;
 
     // Logs the request and composes its answer: the document alone for a
@@ -57,6 +60,7 @@ private:
     QHash<QString, Fault> m_faults;
     Fault m_defaultFault = Fault::None;
     DripPace m_dripPace;
+    std::function<void(const QString& path)> m_observer;
     QList<QByteArray> m_requests;
     QStringList m_paths;
     int m_connections = 0;

@@ -16,15 +16,15 @@ LoopbackWeb::~LoopbackWeb()
     stop();
 }
 
-bool LoopbackWeb::start()
+bool LoopbackWeb::start(quint16 port)
 {
     stop();
     m_server = std::make_unique<LoopbackServer>(*m_site);
-    m_port = m_server->listen();
+    m_port = m_server->listen(port);
     return m_port != 0;
 }
 
-bool LoopbackWeb::startInThread()
+bool LoopbackWeb::startInThread(quint16 wanted)
 {
     stop();
     m_thread = std::make_unique<QThread>();
@@ -34,7 +34,7 @@ bool LoopbackWeb::startInThread()
     m_thread->start();
     quint16 port = 0;
     QMetaObject::invokeMethod(
-        m_server.get(), [this, &port] { port = m_server->listen(); }, Qt::BlockingQueuedConnection);
+        m_server.get(), [this, &port, wanted] { port = m_server->listen(wanted); }, Qt::BlockingQueuedConnection);
     m_port = port;
     return m_port != 0;
 }
@@ -103,6 +103,11 @@ void LoopbackWeb::setDefaultFault(Fault fault)
 void LoopbackWeb::setDripPace(int bytes, int intervalMs)
 {
     m_site->setDripPace({bytes, intervalMs});
+}
+
+void LoopbackWeb::setRequestObserver(std::function<void(const QString& path)> observer)
+{
+    m_site->setRequestObserver(std::move(observer));
 }
 
 QList<QByteArray> LoopbackWeb::requests() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -41,8 +42,9 @@ public:
     LoopbackWeb(const LoopbackWeb&) = delete;
     LoopbackWeb& operator=(const LoopbackWeb&) = delete;
 
-    bool start();
-    bool startInThread();
+    // Both listen on the given port, or on one the system picks when it is 0.
+    bool start(quint16 port = 0);
+    bool startInThread(quint16 port = 0);
     // Closes the listener and every connection; also done by the destructor.
     void stop();
 
@@ -62,6 +64,11 @@ public:
     void setDefaultFault(Fault fault);
     // Fault::Drip sends `bytes` bytes every `intervalMs` ms (default 16 every 5 ms).
     void setDripPace(int bytes, int intervalMs);
+
+    // Called with the looked-up path of every request before it is answered,
+    // on the serving thread, so it may still set the page it asks for. Set
+    // it before the server starts.
+    void setRequestObserver(std::function<void(const QString& path)> observer);
 
     QList<QByteArray> requests() const; // every request's bytes, in arrival order
     QStringList requestedPaths() const; // the looked-up path of each request

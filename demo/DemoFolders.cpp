@@ -1,0 +1,103 @@
+#include "demo/DemoFolders.h"
+
+#include "core/EngineHosts.h"
+#include "core/ListModel.h"
+#include "settings/PersistedLists.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qv::demo {
+
+namespace {
+
+QString defaultRoot()
+{
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString dataHome = !configured.isEmpty() && QDir::isAbsolutePath(configured)
+                                 ? configured
+                                 : QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/Quorvane-demo");
+}
+
+} // namespace
+
+DemoFolders::DemoFolders() : DemoFolders(defaultRoot()) {}
+
+DemoFolders::DemoFolders(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
+
+QString DemoFolders::stateFile() const
+{
+    return m_root + QStringLiteral("/web.ini");
+}
+
+QString DemoFolders::configHome() const
+{
+    return m_root + QStringLiteral("/config");
+}
+
+QString DemoFolders::dataHome() const
+{
+    return m_root + QStringLiteral("/data");
+}
+
+QString DemoFolders::workFolder() const
+{
+    return dataHome() + QStringLiteral("/Quorvane");
+}
+
+QString DemoFolders::settingsFile() const
+{
+    return configHome() + QStringLiteral("/Quorvane/Quorvane.conf");
+}
+
+bool DemoFolders::create() const
+{
+    QDir dir;
+    return dir.mkpath(configHome() + QStringLiteral("/Quorvane")) && dir.mkpath(workFolder());
+}
+
+void DemoFolders::forgetEarlierRuns() const
+{
+    const QString work = workFolder() + QLatin1Char('/');
+    for (const QString& file :
+         {settingsFile(), work + QStringLiteral("QVN.mdb"), work + QStringLiteral("QVN.mdb-wal"),
+          work + QStringLiteral("QVN.mdb-shm"), work + QStringLiteral("results.html")}) {
+        QFile::remove(file);
+    }
+}
+
+bool DemoFolders::seedSettings(const Ports& ports) const
+{
+    const bool firstSeeding = !QFile::exists(settingsFile());
+    SettingsStore store(settingsFile());
+    const QString engines = QStringLiteral("127.0.0.1:%1").arg(ports.of(Site::Search));
+    for (const QString& key : EngineHosts::keys()) {
+        store.WriteSetting(SettingsKeys::Engines, key, engines);
+    }
+    ListModel trademarks(QStringLiteral("trademarks"));
+    store.LoadListSetting(trademarks, QStringLiteral("trademarks"));
+    if (trademarks.isEmpty()) {
+        trademarks.append(Keyword);
+        store.SaveListSetting(trademarks, QStringLiteral("trademarks"));
+    }
+    if (firstSeeding) {
+        // The maker may use its own name: its site is an excluded site.
+        ListModel excluded(QStringLiteral("excluded"));
+        excluded.append(siteUrl(ports, Site::Official, QStringLiteral("/")));
+        store.SaveListSetting(excluded, QStringLiteral("excluded"));
+        store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Company, Company);
+    }
+    return store.sync();
+}
+
+QProcessEnvironment DemoFolders::programEnvironment(const QProcessEnvironment& base) const
+{
+    QProcessEnvironment environment = base;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    return environment;
+}
+
+} // namespace qv::demo

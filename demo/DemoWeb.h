@@ -1,0 +1,62 @@
+#pragma once
+
+#include "demo/DemoContent.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace qv::test {
+class LoopbackWeb;
+}
+
+namespace qv::demo {
+
+// The demo web: one loopback server per site of DemoContent, on 127.0.0.1.
+// It keeps its ports and the number of the last search round in a small
+// state file, so that the addresses stay the same from one start to the
+// next (the history of earlier searches is kept by address) and the pages
+// go on changing where the last start left them.
+//
+// A search round begins with the first engine or newsgroup query that
+// follows a fetched page: a search asks all engines first and fetches the
+// candidate pages after, so every search, from the window or headless, is a
+// round of its own, and so is the first search after a start.
+class DemoWeb
+{
+public:
+    explicit DemoWeb(QString stateFile);
+    ~DemoWeb();
+    DemoWeb(const DemoWeb&) = delete;
+    DemoWeb& operator=(const DemoWeb&) = delete;
+
+    enum class Start
+    {
+        Failed,    // no ports at all
+        Continued, // on the ports of the state file, rounds going on
+        Fresh,     // on new ports (no state yet, or a port was taken), from round 1
+    };
+    // Serves on the calling thread, which must process events.
+    Start start();
+    void stop();
+
+    const Ports& ports() const { return m_ports; }
+    int round() const; // the round being served; 0 before the first query
+
+private:
+    void observe(Site site, const QString& path);
+    void beginRound(int round);
+    bool listenOn(const Ports& ports);
+    void save() const;
+
+    QString m_stateFile;
+    std::vector<std::unique_ptr<test::LoopbackWeb>> m_servers;
+    Ports m_ports;
+    mutable QMutex m_mutex;
+    int m_round = 0;
+    bool m_pageFetched = true;
+};
+
+} // namespace qv::demo
