@@ -55,10 +55,10 @@ void storeSearch(const LoopbackWeb& web)
 }
 
 // Infoseek lists enough pages that the candidate list fills up.
-void publish(LoopbackWeb& web)
+void publish(LoopbackWeb& web, int pages)
 {
     QByteArray results;
-    for (int i = 0; i < qv::ListModel::MaxEntries - 1; ++i) {
+    for (int i = 0; i < pages; ++i) {
         const QString path = QStringLiteral("/acme/page%1.html").arg(i);
         results += "<li><a href=\"" + web.url(path).toUtf8() + "\">result</a>\n";
         web.setPage(path, "<html><body>A page about acme number " + QByteArray::number(i) + "</body></html>");
@@ -159,17 +159,24 @@ int main(int argc, char* argv[])
     {
         LoopbackWeb web;
         web.startInThread();
-        publish(web);
+        // --pages N searches a shorter list, for profiling.
+        const int pagesAt = QCoreApplication::arguments().indexOf(QStringLiteral("--pages"));
+        const int pages = pagesAt > 0 ? QCoreApplication::arguments().value(pagesAt + 1).toInt()
+                                      : qv::ListModel::MaxEntries - 1;
+        publish(web, pages);
         int headlessPages = 0;
         int windowPages = 0;
         const double headless = headlessSearch(web, headlessPages);
         const double windowed = windowSearch(web, windowPages);
-        std::printf("Search whose candidate list reaches 32,767 entries\n");
+        std::printf("Search whose candidate list reaches %d entries\n", pages + 1);
         std::printf("  headless run:             %7.2f s (%d pages confirmed)\n", headless, headlessPages);
         std::printf("  from the window's click:  %7.2f s (%d pages confirmed)\n", windowed, windowPages);
         std::printf("  ratio: %.2f (goal: within 1.25)\n\n", windowed / headless);
     }
 
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-start"))) {
+        return 0;
+    }
     World world;
     storeFullLists();
     const double restore = headlessRestore();

@@ -31,7 +31,10 @@ void ClipPlayer::load(const QString& filePath)
         throw StepFailure(FailureKind::FileWrite, QStringLiteral("File not found: ") + filePath);
     }
     m_file = filePath;
-    m_player->setSource(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
+    const QUrl source = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath());
+    if (m_player->source() != source) {
+        m_player->setSource(source);
+    }
 }
 
 void ClipPlayer::play()
@@ -42,15 +45,18 @@ void ClipPlayer::play()
     m_player->play();
 }
 
+// Stopping a pipeline waits for it to wind down, a good part of a second;
+// a pause holds the clip at once.
 void ClipPlayer::stop()
 {
-    m_player->stop();
+    m_player->pause();
 }
 
+// The player keeps its pipeline, paused, for the next load of the same
+// clip: taking it down waits for it, up to a second, at every search.
 void ClipPlayer::unload()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    m_player->pause();
     m_file.clear();
     clear();
 }

@@ -3,8 +3,10 @@
 #include "app/Program.h"
 #include "core/ListCommands.h"
 #include "shell/AboutDialog.h"
+#include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
+#include "shell/FramePacer.h"
 #include "shell/Guarded.h"
 #include "shell/ProgramFiles.h"
 #include "shell/ReportCopy.h"
@@ -46,6 +48,7 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     buildTabs();
     buildStatusBar();
     attachEffects();
+    m_pacer = new FramePacer(*this);
     m_tabs->setCurrentWidget(m_results);
     m_results->TabStrip2->setCurrentIndex(0);
     m_results->showSelectedPanel();
@@ -122,11 +125,9 @@ void MainWindow::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
-    m_statusPanel = new QLabel(QStringLiteral("Status"));
-    m_statusPanel->setObjectName(QStringLiteral("panelStatus"));
-    m_statusPanel->setTextFormat(Qt::PlainText);
-    m_statusPanel->setMinimumWidth(1);
-    bar->addWidget(m_statusPanel, 1);
+    auto* statusPlace = new BusyCaption(QStringLiteral("panelStatus"), QStringLiteral("Status"));
+    m_statusPanel = statusPlace->caption();
+    bar->addWidget(statusPlace, 1);
     bar->addPermanentWidget(new StatusClock(StatusClock::Date));
     bar->addPermanentWidget(new StatusClock(StatusClock::Time));
 }
@@ -162,9 +163,23 @@ void MainWindow::startSearch()
     if (m_program.isSearching()) {
         return;
     }
-    searchStateChanged(true);
-    m_program.Command1_Click();
-    searchStateChanged(false);
+    {
+        struct SearchRunning
+        {
+            MainWindow& window;
+            explicit SearchRunning(MainWindow& w) : window(w)
+            {
+                window.searchStateChanged(true);
+                window.m_pacer->start();
+            }
+            ~SearchRunning()
+            {
+                window.m_pacer->stop();
+                window.searchStateChanged(false);
+            }
+        } running(*this);
+        m_program.Command1_Click();
+    }
     if (m_closeAfterSearch) {
         close();
     }

@@ -10,6 +10,7 @@ class QTabWidget;
 
 namespace qv {
 
+class FramePacer;
 class Program;
 class ResultsTab;
 class SearchTab;
@@ -61,6 +62,7 @@ private:
     SearchTab* m_search = nullptr;
     ResultsTab* m_results = nullptr;
     QLabel* m_statusPanel = nullptr;
+    FramePacer* m_pacer = nullptr;
     QAction* m_statusBarAction = nullptr;
     QList<QAction*> m_waitForSearch;
     QString m_lastSaveName;

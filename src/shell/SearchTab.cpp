@@ -1,5 +1,6 @@
 #include "core/MainForm.h"
 #include "shell/Bindings.h"
+#include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
@@ -48,10 +49,8 @@ SearchTab::SearchTab(MainForm& form, QWidget* parent) : QWidget(parent)
     bar->setTextVisible(false);
     bar->setAccessibleName(QStringLiteral("Progress"));
     bindProgressBar(*bar, form.ProgressBar);
-    ProgressLabel = new QLabel;
-    ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
-    ProgressLabel->setTextFormat(Qt::PlainText);
-    ProgressLabel->setMinimumWidth(1); // a long keyword must not widen the window
+    auto* progressPlace = new BusyCaption(QStringLiteral("ProgressLabel"));
+    ProgressLabel = progressPlace->caption();
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(Command1);
@@ -65,7 +64,7 @@ SearchTab::SearchTab(MainForm& form, QWidget* parent) : QWidget(parent)
     layout->addWidget(kit::caption(QStringLiteral("&Results"), results), 0, 0);
     layout->addWidget(results, 1, 0);
     layout->addLayout(buttons, 1, 1);
-    layout->addWidget(ProgressLabel, 2, 0, 1, 2);
+    layout->addWidget(progressPlace, 2, 0, 1, 2);
     layout->addWidget(bar, 3, 0, 1, 2);
     layout->setColumnStretch(0, 1);
 }
