@@ -97,7 +97,7 @@ private:
                 m_comparison.failedFetch(m_keyword, address);
                 return;
             }
-            const int match = positionOf(pageText, m_keyword);
+            const qsizetype match = positionOf(pageText, m_keyword);
             if (match != 0) {
                 m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
                 return;

@@ -29,6 +29,17 @@ private Q_SLOTS:
             << QStringLiteral("xxKEYyy") << 3 << QStringLiteral("xxKEYyy");
         QTest::newRow("markup escaped")
             << QStringLiteral("<b>KEY</b>") << 4 << QStringLiteral("&lt;b&gt;KEY&lt;/b&gt;");
+        // U+1F600 is two UTF-16 units; a window edge between them leaves the pair out.
+        const QString pair = QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("pair across the window's start")
+            << (QStringLiteral("b") + pair + before.left(89) + QStringLiteral("KEY") + after) << 93
+            << (before.left(89) + QStringLiteral("KEY") + after.left(87));
+        QTest::newRow("pair across the window's end")
+            << (before.left(90) + QStringLiteral("KEY") + after.left(86) + pair + after) << 91
+            << (before.left(90) + QStringLiteral("KEY") + after.left(86));
+        QTest::newRow("whole pairs at both edges")
+            << (pair + before.left(88) + QStringLiteral("KEY") + after.left(85) + pair + after) << 91
+            << (pair + before.left(88) + QStringLiteral("KEY") + after.left(85) + pair);
     }
 
     void excerptWindows()
