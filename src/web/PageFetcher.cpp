@@ -155,8 +155,17 @@ void PageFetcher::State::dsSocket1_SendReady()
 
 void PageFetcher::State::dsSocket1_Receive(const QByteArray& chunk)
 {
-    pageBuffer += chunk;
+    if (done) {
+        return; // the page was cut at its bound in an earlier chunk
+    }
+    const qsizetype room = MaxPageBytes - pageBuffer.size();
+    pageBuffer.append(chunk.constData(), qMin(room, chunk.size()));
     effects.setStatusText(QStringLiteral("Receiving Data..."));
+    if (pageBuffer.size() >= MaxPageBytes) {
+        dropCutUtf8Sequence(pageBuffer);
+        socket.close();
+        dsSocket1_Close();
+    }
 }
 
 void PageFetcher::State::dsSocket1_Close()

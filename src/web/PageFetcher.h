@@ -25,6 +25,10 @@ public:
     PageFetcher(MainForm& form, WindowEffects& effects);
     ~PageFetcher() override;
 
+    // A page is kept up to this many bytes; the fetch ends there as if the
+    // server had closed, and the rest is never read.
+    static constexpr qsizetype MaxPageBytes = qsizetype(64) << 20;
+
     QString FetchPage(const QString& address) override;
 
     // The bytes of the last fetch as they arrived.
