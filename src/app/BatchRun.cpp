@@ -57,21 +57,19 @@ int RunBatch(const BatchOptions& options)
             << "); the search has nothing to look for.\n";
         err.flush();
     }
-    if (!program.databaseOpen()) {
-        err << "Quorvane: cannot open the results database " << ResultsDatabase::defaultFileName() << ": "
-            << program.database().openError() << "; the search runs without its history.\n";
-        err.flush();
-    }
-
     program.Command1_Click();
 
     const bool saved = program.save(nullptr);
-    err << summary(form) << '\n';
+    for (const QString& warning : program.warnings()) {
+        err << "Quorvane: " << warning << '\n';
+    }
     if (!saved) {
         err << "Quorvane: the settings could not be saved to " << program.store().filePath() << ".\n";
     }
+    err << summary(form) << '\n';
     err.flush();
-    return program.databaseOpen() && saved ? 0 : 1;
+    const int status = program.exitStatus();
+    return status == 0 && !saved ? 1 : status;
 }
 
 } // namespace qv

@@ -5,7 +5,8 @@ namespace qv {
 struct BatchOptions;
 
 // One whole search without a window: restore, Start Search, save. Returns the
-// exit status: 0, or 1 when the results database could not be opened.
+// exit status: 0; 1 when the results database or the report could not be
+// used or the settings not saved; 3 when no search engine answered at all.
 int RunBatch(const BatchOptions& options);
 
 } // namespace qv

@@ -32,13 +32,22 @@ public:
     // could not be written.
     bool save(const WindowGeometry* geometry);
 
-    void Command1_Click() { m_session.Command1_Click(); }
+    // Start Search; afterwards warnings() and exitStatus() tell how it went.
+    void Command1_Click();
     void Command3_Click() { m_session.Command3_Click(); }
     bool isSearching() const { return m_session.isRunning(); }
 
     // Erases the history, Gone then Current, all or nothing. Returns "" when
     // done, else why nothing was erased.
     QString clearDatabase();
+
+    // What went wrong in the last search (or the restore before it) that the
+    // run survived but the user must know: one plain-text line each.
+    const QStringList& warnings() const { return m_warnings; }
+    // The exit status the headless run derives from them: 3 when no engine
+    // answered at all, else 1 when the database or the report could not be
+    // used, else 0.
+    int exitStatus() const { return m_exitStatus; }
 
     MainForm& form() { return m_form; }
     const MainForm& form() const { return m_form; }
@@ -48,6 +57,8 @@ public:
     QString reportPath() const { return m_report.path(); }
 
 private:
+    void collectWarnings();
+
     MainForm m_form;
     SettingsStore m_store;
     EngineHosts m_hosts;
@@ -58,6 +69,9 @@ private:
     Context m_context;
     ResultsReport m_report;
     SearchSession m_session;
+    QStringList m_restoreWarnings;
+    QStringList m_warnings;
+    int m_exitStatus = 0;
 };
 
 } // namespace qv

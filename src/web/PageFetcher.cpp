@@ -48,6 +48,8 @@ struct PageFetcher::State : SocketHandlers
     bool requestSent = false;
     bool done = true;
     bool waiting = false;
+    QString badProxyPort;      // the last proxy port text that was no port
+    QString badProxyPortError; // why
 };
 
 namespace {
@@ -108,8 +110,19 @@ void PageFetcher::State::prepareConnection()
     const QString proxy = form.ProxyServer.text();
     if (!proxy.isEmpty()) {
         socket.setRemoteHost(proxy);
-        socket.setRemotePort(proxyPortOf(form.ProxyPort.text()));
+        const QString portText = form.ProxyPort.text();
+        if (!badProxyPortError.isEmpty() && portText == badProxyPort) {
+            throw StepFailure(FailureKind::Network, badProxyPortError);
+        }
+        try {
+            socket.setRemotePort(proxyPortOf(portText));
+        } catch (const StepFailure&) {
+            badProxyPort = portText;
+            badProxyPortError = QStringLiteral("the proxy port \"%1\" is not a port number").arg(portText);
+            throw;
+        }
     }
+    badProxyPortError.clear();
 }
 
 void PageFetcher::State::showConnectError()
@@ -215,6 +228,11 @@ QString PageFetcher::FetchPage(const QString& address)
 QByteArray PageFetcher::pageBuffer() const
 {
     return m_state->pageBuffer;
+}
+
+QString PageFetcher::proxyProblem() const
+{
+    return m_state->badProxyPortError;
 }
 
 } // namespace qv

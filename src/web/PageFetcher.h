@@ -34,6 +34,12 @@ public:
     // The bytes of the last fetch as they arrived.
     QByteArray pageBuffer() const;
 
+    // Why the proxy could not be used, "" while it could (or none is named).
+    // The first fetch with a proxy port that is not a port fails as the
+    // port's text does; every later fetch with the same text fails at once
+    // as a network failure, which costs the search no pause.
+    QString proxyProblem() const;
+
 private:
     struct State;
     State* m_state;
