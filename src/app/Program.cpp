@@ -24,7 +24,10 @@ void Program::restore(WindowGeometry* geometry)
                                  .arg(m_store.filePath());
     }
     RestoreSettings(m_store, m_form, m_hosts, geometry);
-    m_databaseOpen = m_database.open();
+    if (!m_lock) {
+        m_lock = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
+    }
+    m_databaseOpen = !folderInUse() && m_database.open();
     m_warnings = m_restoreWarnings;
 }
 
@@ -44,9 +47,11 @@ void Program::collectWarnings()
     m_exitStatus = 0;
     const QString database = ResultsDatabase::defaultFileName();
     if (!m_databaseOpen) {
+        const QString reason =
+            folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
         m_warnings << QStringLiteral("The results database %1 could not be opened (%2): the pages were "
                                      "compared with no history and nothing was stored.")
-                          .arg(database, m_database.openError());
+                          .arg(database, reason);
         m_exitStatus = 1;
     } else if (m_database.isReadOnly()) {
         m_warnings << QStringLiteral("The results database %1 is write-protected: the changes of this "

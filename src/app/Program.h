@@ -8,7 +8,10 @@
 #include "session/SearchSession.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
+#include "store/RunLock.h"
 #include "web/PageFetcher.h"
+
+#include <memory>
 
 namespace qv {
 
@@ -26,8 +29,11 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Restores every element from the settings store and opens the results
-    // database. The geometry may be null (no window).
+    // database. The geometry may be null (no window). When another run
+    // holds the working folder (folderInUse), the database stays closed.
     void restore(WindowGeometry* geometry);
+    // Another run of the program works on this folder's results database.
+    bool folderInUse() const { return m_lock && !m_lock->acquired(); }
     // Writes every element back and syncs the store; false when the store
     // could not be written.
     bool save(const WindowGeometry* geometry);
@@ -69,6 +75,7 @@ private:
     Context m_context;
     ResultsReport m_report;
     SearchSession m_session;
+    std::unique_ptr<RunLock> m_lock;
     QStringList m_restoreWarnings;
     QStringList m_warnings;
     int m_exitStatus = 0;
