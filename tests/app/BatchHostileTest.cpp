@@ -252,6 +252,104 @@ private Q_SLOTS:
             QVERIFY(fileBytes(settingsPath()).startsWith("[")); // a fresh file of our own
         }
     }
+
+    void aSignalDuringVerificationStopsCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    // The stop path runs: the report is closed, the lists are saved, the
+    // database holds what was checked; the next run sorts those pages as
+    // Still There and the rest as New.
+    void aSignalDuringVerificationStopsCleanly()
+    {
+        QFETCH(int, signal);
+        constexpr int count = 12;
+        servePages(count);
+        for (int i = 0; i < count; ++i) {
+            m_web->setFault(QStringLiteral("/p%1.html").arg(i), Fault::Drip);
+        }
+        m_web->setDripPace(4, 40); // about 0.3 s a page
+        storeSetup(m_web->host());
+
+        QProcess process;
+        startBatch(process);
+        QString seen;
+        while (!seen.contains(QStringLiteral("/p2.html")) && process.state() == QProcess::Running) {
+            process.setReadChannel(QProcess::StandardError);
+            process.waitForReadyRead(100);
+            seen += QString::fromUtf8(process.readAllStandardError());
+        }
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const Outcome outcome = finish(process);
+
+        QCOMPARE(outcome.exitCode, 128 + signal);
+        QVERIFY(fileBytes(reportPath()).endsWith("</table>\r\n"));
+        const QStringList listed = storedList(QStringLiteral("new_sites"));
+        const qsizetype checked = listed.size() - 1; // after the group header
+        QVERIFY2(checked >= 2 && checked < count, qPrintable(listed.join(QLatin1Char(' '))));
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")),
+                 QStringList{QString::number(checked)});
+
+        for (int i = 0; i < count; ++i) {
+            m_web->clearFault(QStringLiteral("/p%1.html").arg(i));
+        }
+        const Outcome next = runBatch();
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.errorOutput.contains(QStringLiteral("New This Time: %1, Still There: %2, Gone: 0, Returned: 0")
+                                               .arg(count - checked)
+                                               .arg(checked)),
+                 qPrintable(next.errorOutput.right(300)));
+    }
+
+    void runsSideBySide_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::newRow("two") << 2;
+        QTest::newRow("four") << 4;
+    }
+
+    // Runs started together on one folder: one searches, the others refuse
+    // (exit 4) and touch nothing; no page is stored twice.
+    void runsSideBySide()
+    {
+        QFETCH(int, runs);
+        constexpr int count = 100;
+        servePages(count);
+        // The result page takes about a second, so the runs overlap.
+        m_web->setFault(InfoseekQuery, Fault::Drip);
+        m_web->setDripPace(400, 100);
+        storeSetup(m_web->host());
+        seedCurrent({}); // an existing database, as cron finds it
+        if (runs == 4) {
+            QFile::remove(work(QStringLiteral("QVN.mdb"))); // and a fresh folder
+        }
+
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < runs; ++i) {
+            processes.push_back(std::make_unique<QProcess>());
+            startBatch(*processes.back());
+        }
+        QList<int> codes;
+        for (auto& process : processes) {
+            const Outcome outcome = finish(*process);
+            codes << outcome.exitCode;
+            if (outcome.exitCode == 4) {
+                QVERIFY(outcome.errorOutput.contains(QStringLiteral("another Quorvane run is using")));
+            }
+        }
+        QCOMPARE(codes.count(0), 1);
+        QCOMPARE(codes.count(4), runs - 1);
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")), QStringList{"100"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(DISTINCT URL) FROM Current")), QStringList{"100"});
+        QCOMPARE(storedList(QStringLiteral("new_sites")).size(), count + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(BatchHostileTest)
