@@ -300,9 +300,10 @@ private Q_SLOTS:
         }
         const Outcome next = runBatch();
         QCOMPARE(next.exitCode, 0);
-        QVERIFY2(next.errorOutput.contains(QStringLiteral("New This Time: %1, Still There: %2, Gone: 0, Returned: 0")
-                                               .arg(count - checked)
-                                               .arg(checked)),
+        QVERIFY2(next.errorOutput.contains(
+                     QStringLiteral("New This Time: %1, Still There: %2, Gone: 0, Returned: 0")
+                         .arg(count - checked)
+                         .arg(checked)),
                  qPrintable(next.errorOutput.right(300)));
     }
 
@@ -347,7 +348,8 @@ private Q_SLOTS:
         const QString database = work(QStringLiteral("QVN.mdb"));
         QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
         QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")), QStringList{"100"});
-        QCOMPARE(query(database, QStringLiteral("SELECT count(DISTINCT URL) FROM Current")), QStringList{"100"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(DISTINCT URL) FROM Current")),
+                 QStringList{"100"});
         QCOMPARE(storedList(QStringLiteral("new_sites")).size(), count + 1);
     }
 };
