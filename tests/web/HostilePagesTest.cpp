@@ -20,7 +20,13 @@ constexpr qint64 Kept = PageFetcher::MaxPageBytes;
 
 // What a fetch may cost beyond what was resident before it: the kept bytes,
 // their text (two bytes a character), the socket's buffers and a copy in passing.
+// Under AddressSanitizer freed memory waits in a quarantine (256 MiB at
+// most) before it is reused, and the shadow adds an eighth.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 PeakBoundMiB = 4 * Kept / MiB + 64 + 256 + 4 * Kept / MiB / 8;
+#else
 constexpr qint64 PeakBoundMiB = 4 * Kept / MiB + 64;
+#endif
 
 QByteArray linkPage(int links)
 {
