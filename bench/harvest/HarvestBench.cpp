@@ -90,8 +90,8 @@ void referenceHarvest(qv::Context& context)
 {
     const QString page = context.web.FetchPage(Query);
     ListModel& results = context.form.results;
-    int scanPosition = 1;
-    int valueEnd = 0;
+    qsizetype scanPosition = 1;
+    qsizetype valueEnd = 0;
     QString link;
     while (qv::NextQuotedLink(QStringLiteral("href"), page, scanPosition, valueEnd, link)) {
         const qsizetype colon = link.indexOf(u':');

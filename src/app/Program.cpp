@@ -12,8 +12,89 @@ Program::Program(WindowEffects& effects)
 
 void Program::restore(WindowGeometry* geometry)
 {
+    m_restoreWarnings.clear();
+    if (!m_store.setAsidePath().isEmpty()) {
+        m_restoreWarnings << QStringLiteral(
+                                 "The settings file could not be read as settings; it was moved to %1 "
+                                 "and the program started from the defaults.")
+                                 .arg(m_store.setAsidePath());
+    } else if (m_store.isUnreadable()) {
+        m_restoreWarnings << QStringLiteral("The settings file %1 could not be read as settings, nor moved "
+                                            "aside; it was left as it is and nothing will be saved to it.")
+                                 .arg(m_store.filePath());
+    }
     RestoreSettings(m_store, m_form, m_hosts, geometry);
-    m_databaseOpen = m_database.open();
+    if (!m_lock) {
+        m_lock = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
+    }
+    m_databaseOpen = !folderInUse() && m_database.open();
+    m_warnings = m_restoreWarnings;
+}
+
+void Program::Command1_Click()
+{
+    if (m_session.isRunning()) {
+        m_session.Command1_Click(); // returns at once
+        return;
+    }
+    m_session.Command1_Click();
+    collectWarnings();
+}
+
+void Program::collectWarnings()
+{
+    m_warnings = m_restoreWarnings;
+    m_exitStatus = 0;
+    const QString database = ResultsDatabase::defaultFileName();
+    if (!m_databaseOpen) {
+        const QString reason =
+            folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
+        m_warnings << QStringLiteral("The results database %1 could not be opened (%2): the pages were "
+                                     "compared with no history and nothing was stored.")
+                          .arg(database, reason);
+        m_exitStatus = 1;
+    } else if (m_database.isReadOnly()) {
+        m_warnings << QStringLiteral("The results database %1 is write-protected: the changes of this "
+                                     "search were not stored.")
+                          .arg(database);
+        m_exitStatus = 1;
+    }
+    if (!m_report.writeProblem().isEmpty()) {
+        m_warnings << QStringLiteral("The report %1 could not be written (%2).")
+                          .arg(m_report.path(), m_report.writeProblem());
+        m_exitStatus = 1;
+    }
+    if (m_form.results.refusedAppends() > 0) {
+        m_warnings << QStringLiteral("The candidate list is full (%1 entries): %2 further entries the search "
+                                     "found (pages, or keywords with their pages) were not checked.")
+                          .arg(ListModel::MaxEntries)
+                          .arg(m_form.results.refusedAppends());
+    }
+    if (!m_fetcher.proxyProblem().isEmpty()) {
+        m_warnings << QStringLiteral("The proxy %1 could not be used: %2, so no page was fetched through it.")
+                          .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
+    }
+    QStringList unanswered;
+    int keywordLines = 0;
+    for (int i = 0; i < m_form.results.count(); ++i) {
+        const EntryKind kind = m_form.results.kindAt(i);
+        keywordLines += kind != EntryKind::Plain ? 1 : 0;
+        if (kind == EntryKind::UnansweredKeywordLine) {
+            unanswered << m_form.results.at(i);
+        }
+    }
+    if (keywordLines > 0 && unanswered.size() == keywordLines) {
+        m_warnings << QStringLiteral("No search engine answered at all (is the network down or the proxy "
+                                     "wrong?): the stored pages were left as they were.");
+        m_exitStatus = 3;
+    } else if (!unanswered.isEmpty()) {
+        m_warnings << QStringLiteral("No search engine answered for %1: the stored pages of %2 were left as "
+                                     "they were.")
+                          .arg(QLatin1Char('"') + unanswered.join(QStringLiteral("\", \"")) +
+                                   QLatin1Char('"'),
+                               unanswered.size() == 1 ? QStringLiteral("that keyword")
+                                                      : QStringLiteral("those keywords"));
+    }
 }
 
 bool Program::save(const WindowGeometry* geometry)

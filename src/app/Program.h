@@ -8,7 +8,10 @@
 #include "session/SearchSession.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
+#include "store/RunLock.h"
 #include "web/PageFetcher.h"
+
+#include <memory>
 
 namespace qv {
 
@@ -26,19 +29,31 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Restores every element from the settings store and opens the results
-    // database. The geometry may be null (no window).
+    // database. The geometry may be null (no window). When another run
+    // holds the working folder (folderInUse), the database stays closed.
     void restore(WindowGeometry* geometry);
+    // Another run of the program works on this folder's results database.
+    bool folderInUse() const { return m_lock && !m_lock->acquired(); }
     // Writes every element back and syncs the store; false when the store
     // could not be written.
     bool save(const WindowGeometry* geometry);
 
-    void Command1_Click() { m_session.Command1_Click(); }
+    // Start Search; afterwards warnings() and exitStatus() tell how it went.
+    void Command1_Click();
     void Command3_Click() { m_session.Command3_Click(); }
     bool isSearching() const { return m_session.isRunning(); }
 
     // Erases the history, Gone then Current, all or nothing. Returns "" when
     // done, else why nothing was erased.
     QString clearDatabase();
+
+    // What went wrong in the last search (or the restore before it) that the
+    // run survived but the user must know: one plain-text line each.
+    const QStringList& warnings() const { return m_warnings; }
+    // The exit status the headless run derives from them: 3 when no engine
+    // answered at all, else 1 when the database or the report could not be
+    // used, else 0.
+    int exitStatus() const { return m_exitStatus; }
 
     MainForm& form() { return m_form; }
     const MainForm& form() const { return m_form; }
@@ -48,6 +63,8 @@ public:
     QString reportPath() const { return m_report.path(); }
 
 private:
+    void collectWarnings();
+
     MainForm m_form;
     SettingsStore m_store;
     EngineHosts m_hosts;
@@ -58,6 +75,10 @@ private:
     Context m_context;
     ResultsReport m_report;
     SearchSession m_session;
+    std::unique_ptr<RunLock> m_lock;
+    QStringList m_restoreWarnings;
+    QStringList m_warnings;
+    int m_exitStatus = 0;
 };
 
 } // namespace qv

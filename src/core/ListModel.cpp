@@ -4,11 +4,7 @@
 
 namespace qv {
 
-ListModel::ListModel(const QString& name, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_name(name)
-{
-}
+ListModel::ListModel(const QString& name, QObject* parent) : QAbstractListModel(parent), m_name(name) {}
 
 void ListModel::checkIndex(int index) const
 {
@@ -24,14 +20,28 @@ QString ListModel::at(int index) const
     return m_entries.at(index);
 }
 
-void ListModel::append(const QString& entry)
+EntryKind ListModel::kindAt(int index) const
+{
+    checkIndex(index);
+    return m_kinds.at(index);
+}
+
+void ListModel::setKindAt(int index, EntryKind kind)
+{
+    checkIndex(index);
+    m_kinds[index] = kind;
+}
+
+void ListModel::append(const QString& entry, EntryKind kind)
 {
     if (count() >= MaxEntries) {
+        ++m_refused;
         throw StepFailure(FailureKind::ListFull, QStringLiteral("%1 is full").arg(m_name));
     }
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
     m_entries.append(entry);
+    m_kinds.append(kind);
     ++m_counts[entry];
     endInsertRows();
 }
@@ -50,6 +60,7 @@ void ListModel::removeAt(int index)
     beginRemoveRows(QModelIndex(), index, index);
     forget(m_entries.at(index));
     m_entries.removeAt(index);
+    m_kinds.removeAt(index);
     endRemoveRows();
     if (m_selected == index) {
         clearSelection();
@@ -64,6 +75,7 @@ void ListModel::replace(int index, const QString& entry)
     checkIndex(index);
     forget(m_entries.at(index));
     m_entries[index] = entry;
+    m_kinds[index] = EntryKind::Plain;
     ++m_counts[entry];
     const QModelIndex changed = this->index(index);
     Q_EMIT dataChanged(changed, changed);
@@ -71,11 +83,13 @@ void ListModel::replace(int index, const QString& entry)
 
 void ListModel::clear()
 {
+    m_refused = 0;
     if (m_entries.isEmpty()) {
         return;
     }
     beginResetModel();
     m_entries.clear();
+    m_kinds.clear();
     m_counts.clear();
     endResetModel();
     clearSelection();

@@ -6,6 +6,17 @@
 
 namespace qv {
 
+// What an entry stands for, besides its text. Only the candidate list uses
+// it: the search marks the keyword lines it writes, so that verification
+// never takes a page address for a keyword or a keyword for a page.
+enum class EntryKind : quint8
+{
+    Plain,
+    KeywordLine,
+    // A keyword line whose pass got no answer from any search engine.
+    UnansweredKeywordLine,
+};
+
 // A list box's entries: ordered, kept exactly as added (no trimming, no
 // sorting, duplicates allowed), at most one entry selected. Positions count
 // from 0. Membership tests are O(1) through a count of every distinct entry,
@@ -27,8 +38,14 @@ public:
     // Throws OutOfRange for a position that holds no entry.
     QString at(int index) const;
 
-    // Throws ListFull when the list already holds MaxEntries entries.
-    void append(const QString& entry);
+    // Throws OutOfRange for a position that holds no entry.
+    EntryKind kindAt(int index) const;
+    void setKindAt(int index, EntryKind kind);
+
+    // Throws ListFull when the list already holds MaxEntries entries; a
+    // refused entry is counted (refusedAppends) until the list is cleared.
+    void append(const QString& entry, EntryKind kind = EntryKind::Plain);
+    int refusedAppends() const { return m_refused; }
     // Throws OutOfRange for a position that holds no entry.
     void removeAt(int index);
     void replace(int index, const QString& entry);
@@ -53,7 +70,9 @@ private:
 
     QString m_name;
     QStringList m_entries;
+    QList<EntryKind> m_kinds;
     QHash<QString, int> m_counts;
+    int m_refused = 0;
     int m_selected = -1;
 };
 

@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-int positionWith(const QString& text, const QString& what, int from, Qt::CaseSensitivity cs)
+qsizetype positionWith(const QString& text, const QString& what, qsizetype from, Qt::CaseSensitivity cs)
 {
     if (from < 1) {
         from = 1;
@@ -19,17 +19,17 @@ int positionWith(const QString& text, const QString& what, int from, Qt::CaseSen
     if (from > text.size() + 1) {
         return 0;
     }
-    return static_cast<int>(text.indexOf(what, from - 1, cs)) + 1;
+    return text.indexOf(what, from - 1, cs) + 1;
 }
 
 } // namespace
 
-int positionOf(const QString& text, const QString& what, int from)
+qsizetype positionOf(const QString& text, const QString& what, qsizetype from)
 {
     return positionWith(text, what, from, Qt::CaseInsensitive);
 }
 
-int exactPositionOf(const QString& text, const QString& what, int from)
+qsizetype exactPositionOf(const QString& text, const QString& what, qsizetype from)
 {
     return positionWith(text, what, from, Qt::CaseSensitive);
 }
@@ -39,7 +39,7 @@ bool containsText(const QString& text, const QString& what)
     return text.contains(what, Qt::CaseInsensitive);
 }
 
-QString middle(const QString& text, int start, int length)
+QString middle(const QString& text, qsizetype start, qsizetype length)
 {
     if (start < 1 || length <= 0) {
         return {};

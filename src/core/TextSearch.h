@@ -4,21 +4,22 @@
 
 namespace qv {
 
-// Text positions in this program count from 1; 0 means "not found".
+// Text positions in this program count from 1; 0 means "not found". They
+// are 64-bit, as a text's own size is, so no page is too long to scan.
 
 // Position of the first occurrence of `what` in `text` at or after `from`,
 // letter case ignored. An empty `what` is found at `from` itself.
-int positionOf(const QString& text, const QString& what, int from = 1);
+qsizetype positionOf(const QString& text, const QString& what, qsizetype from = 1);
 
 // The same with exact comparison (letter case and every character count).
-int exactPositionOf(const QString& text, const QString& what, int from = 1);
+qsizetype exactPositionOf(const QString& text, const QString& what, qsizetype from = 1);
 
 // Whether `text` contains `what`, letter case ignored. Every text contains
 // the empty text.
 bool containsText(const QString& text, const QString& what);
 
 // `length` characters of `text` from the 1-based position `start` on.
-QString middle(const QString& text, int start, int length);
+QString middle(const QString& text, qsizetype start, qsizetype length);
 
 // A text read as a real number, blanks around it allowed. Throws a
 // TypeMismatch StepFailure when the text is not a number.

@@ -17,7 +17,7 @@ bool isExcluded(const QString& link, const ListModel& excluded)
 {
     const QStringList& sites = excluded.entries();
     return std::any_of(sites.begin(), sites.end(),
-                       [&](const QString& site) { return containsToken(link, site); });
+                       [&](const QString& site) { return !site.isEmpty() && containsToken(link, site); });
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace qv {
 void ForEachHrefLink(const QString& page, const std::function<void(const QString& link)>& take)
 {
     const QString token = QStringLiteral("href");
-    int scanPosition = 1;
-    int valueEnd = 0;
+    qsizetype scanPosition = 1;
+    qsizetype valueEnd = 0;
     QString link;
     do {
         if (!NextQuotedLink(token, page, scanPosition, valueEnd, link)) {

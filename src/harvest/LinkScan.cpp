@@ -34,10 +34,10 @@ void applyTrailingSlashRule(QString& value)
 
 } // namespace
 
-bool NextQuotedLink(const QString& token, const QString& page, int& scanPosition, int& valueEnd,
+bool NextQuotedLink(const QString& token, const QString& page, qsizetype& scanPosition, qsizetype& valueEnd,
                     QString& value)
 {
-    const int tokenPosition = positionOfToken(page, token, scanPosition);
+    const qsizetype tokenPosition = positionOfToken(page, token, scanPosition);
     scanPosition = tokenPosition;
     if (tokenPosition == 0) {
         return false;

@@ -16,7 +16,7 @@ char16_t foldedUnit(char16_t unit)
 
 } // namespace
 
-int positionOfToken(const QString& text, const QString& token, int from)
+qsizetype positionOfToken(const QString& text, const QString& token, qsizetype from)
 {
     if (token.isEmpty() || token.front().isSurrogate()) {
         return positionOf(text, token, from);
@@ -28,7 +28,7 @@ int positionOfToken(const QString& text, const QString& token, int from)
     for (qsizetype index = from < 1 ? 0 : from - 1; index <= lastStart; ++index) {
         if (foldedUnit(units[index]) == first &&
             view.mid(index, token.size()).compare(token, Qt::CaseInsensitive) == 0) {
-            return static_cast<int>(index + 1);
+            return index + 1;
         }
     }
     return 0;

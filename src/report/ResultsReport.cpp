@@ -25,21 +25,19 @@ QString dataHome()
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
-void failWrite(const QFile& file, const QString& path)
-{
-    const QString reason = file.isOpen() ? file.errorString() : QStringLiteral("not open for writing");
-    throw StepFailure(FailureKind::FileWrite, QStringLiteral("%1: %2").arg(path, reason));
-}
-
-void writeLineTo(QFile& file, const QString& path, const QString& line)
+// Why the line could not be written, "" when it was.
+QString writeLineTo(QFile& file, const QString& line)
 {
     if (!file.isOpen()) {
-        failWrite(file, path);
+        return file.errorString().isEmpty() || file.error() == QFileDevice::NoError
+                   ? QStringLiteral("not open for writing")
+                   : file.errorString();
     }
     const QByteArray bytes = line.toUtf8() + QByteArrayLiteral("\r\n");
     if (file.write(bytes) != bytes.size()) {
-        failWrite(file, path);
+        return file.errorString();
     }
+    return {};
 }
 
 } // namespace
@@ -57,6 +55,7 @@ void ResultsReport::open(FailureRule& rule)
 {
     m_file->close();
     m_blocks.fill(QString());
+    m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Unbuffered: each line goes to the file as it is written, so a write
     // that fails fails in the step of its own line. A file that cannot be
@@ -95,7 +94,15 @@ void ResultsReport::end(FailureRule& rule)
 
 void ResultsReport::writeLine(FailureRule& rule, const QString& line)
 {
-    rule.step([&] { writeLineTo(*m_file, m_path, line); });
+    rule.step([&] {
+        const QString problem = writeLineTo(*m_file, line);
+        if (!problem.isEmpty()) {
+            if (m_writeProblem.isEmpty()) {
+                m_writeProblem = problem;
+            }
+            throw StepFailure(FailureKind::FileWrite, QStringLiteral("%1: %2").arg(m_path, problem));
+        }
+    });
 }
 
 } // namespace qv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <memory>
 
@@ -11,7 +10,13 @@ namespace qv {
 
 class FailureRule;
 
-enum class ResultGroup { New, Current, Removed, Returned };
+enum class ResultGroup
+{
+    New,
+    Current,
+    Removed,
+    Returned
+};
 
 // The HTML report of one verification pass, written line by line while the
 // pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
@@ -38,12 +43,17 @@ public:
     // The four blocks and "</table>"; closes the file.
     void end(FailureRule& rule);
 
+    // Why the report of the last pass is incomplete (its first failed
+    // write), "" when every line was written.
+    QString writeProblem() const { return m_writeProblem; }
+
 private:
     void writeLine(FailureRule& rule, const QString& line);
 
     QString m_path;
     std::unique_ptr<QFile> m_file;
     std::array<QString, 4> m_blocks;
+    QString m_writeProblem;
 };
 
 } // namespace qv

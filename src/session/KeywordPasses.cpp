@@ -12,7 +12,10 @@
 namespace qv {
 
 KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep)
-    : m_context(context), m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep)
+    : m_context(context),
+      m_engineWeb(context.web), m_engineContext{context.form, context.effects, m_engineWeb, context.pause,
+                                                context.hosts},
+      m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep)
 {}
 
 bool KeywordPasses::run()
@@ -27,6 +30,8 @@ bool KeywordPasses::run()
 
 bool KeywordPasses::runPass()
 {
+    m_engineWeb.reset();
+    m_keywordLine = -1;
     if (!askEngines()) {
         return false;
     }
@@ -35,7 +40,18 @@ bool KeywordPasses::runPass()
         return false;
     }
     searchExtras();
+    markUnanswered();
     return true;
+}
+
+// Verification leaves the stored pages of such a keyword as they are: the
+// search could not tell whether they are still found.
+void KeywordPasses::markUnanswered()
+{
+    if (m_keywordLine >= 0 && !m_engineWeb.answered()) {
+        m_rule.step(
+            [&] { m_context.form.results.setKindAt(m_keywordLine, EntryKind::UnansweredKeywordLine); });
+    }
 }
 
 // The stop tests sit at different places in the engine steps; each engine
@@ -45,7 +61,10 @@ bool KeywordPasses::askEngines()
     MainForm& form = m_context.form;
     showEngineLabel(Infoseek);
     m_rule.step([&] { m_queryText = QueryText(keyword(), form.IgnoreLinks.isTicked()); });
-    m_rule.step([&] { form.results.append(keyword()); });
+    m_rule.step([&] {
+        form.results.append(keyword(), EntryKind::KeywordLine);
+        m_keywordLine = form.results.count() - 1;
+    });
     harvest(Infoseek);
     repaintResults();
     if (stopRequested()) {
@@ -120,7 +139,8 @@ void KeywordPasses::searchExtras()
         const NewsgroupRow& news = newsgroupRow();
         showLabel(news.label);
         m_rule.step([&] {
-            HarvestNewsLinks(m_context, NewsgroupAddress(m_context.hosts.host(news.hostKey), m_queryText),
+            HarvestNewsLinks(m_engineContext,
+                             NewsgroupAddress(m_context.hosts.host(news.hostKey), m_queryText),
                              news.filterText);
         });
     }
@@ -146,8 +166,8 @@ void KeywordPasses::harvest(int engine, int request)
 {
     const EngineRow& row = engineTable()[engine];
     m_rule.step([&] {
-        HarvestEngineLinks(m_context, EngineAddress(row, m_context.hosts.host(row.tag), m_queryText, request),
-                           row.tag);
+        HarvestEngineLinks(m_engineContext,
+                           EngineAddress(row, m_context.hosts.host(row.tag), m_queryText, request), row.tag);
     });
 }
 

@@ -1,11 +1,33 @@
 #pragma once
 
+#include "core/Context.h"
+#include "core/PageSource.h"
+
 #include <QString>
 
 namespace qv {
 
 class FailureRule;
-struct Context;
+
+// The web as the engines' queries of one pass see it: notes whether any
+// engine answered, that is sent any text at all.
+class AnswerWatch : public PageSource
+{
+public:
+    explicit AnswerWatch(PageSource& web) : m_web(web) {}
+    QString FetchPage(const QString& address) override
+    {
+        QString page = m_web.FetchPage(address);
+        m_answered = m_answered || !page.isEmpty();
+        return page;
+    }
+    bool answered() const { return m_answered; }
+    void reset() { m_answered = false; }
+
+private:
+    PageSource& m_web;
+    bool m_answered = false;
+};
 
 // The keyword passes of one search, one for each keyword of trademarks:
 // the engines in their order, the additional sites and the newsgroups.
@@ -24,6 +46,7 @@ private:
     bool askAltaVista();
     void askWebCrawler();
     void searchExtras();
+    void markUnanswered();
 
     QString keyword() const;
     void showLabel(const QString& caption);
@@ -34,10 +57,13 @@ private:
     bool stopRequested();
 
     Context& m_context;
+    AnswerWatch m_engineWeb;
+    Context m_engineContext; // the context with the watched web, for the engines' queries
     FailureRule& m_rule;
     const int m_lastIndex;
     const int m_progressStep;
     int m_index = 0;
+    int m_keywordLine = -1; // where this pass's keyword line stands in results
     QString m_queryText;
 };
 

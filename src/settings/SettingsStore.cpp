@@ -4,8 +4,11 @@
 #include "settings/PersistedLists.h"
 #include "settings/StoredNumbers.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 
 namespace qv {
 
@@ -25,13 +28,54 @@ QString settingsKey(const QString& section, const QString& key)
     return section + QLatin1Char('/') + key;
 }
 
+// What this store writes is plain UTF-8 text; a file holding NUL bytes or
+// bytes that are not UTF-8 was not written as settings, and reading it as
+// such would lose it at the next save.
+bool readsAsText(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return true; // missing, or unreadable: QSettings reports the latter
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) {
+        return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+QString setAsideName(const QString& filePath)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = filePath + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFile::exists(name); ++n) {
+        name = filePath + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    }
+    return name;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore() : SettingsStore(defaultFilePath()) {}
 
 SettingsStore::SettingsStore(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{}
+{
+    if (readsAsText(filePath) && m_settings->status() != QSettings::FormatError) {
+        return;
+    }
+    m_settings.reset();
+    const QString aside = setAsideName(filePath);
+    if (QFile::rename(filePath, aside)) {
+        m_setAside = aside;
+    } else {
+        m_unreadable = true;
+        m_unreadableFile = filePath;
+    }
+    m_settings = std::make_unique<QSettings>(m_unreadable ? QString() : filePath, QSettings::IniFormat);
+}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -44,7 +88,7 @@ QString SettingsStore::defaultFilePath()
 
 QString SettingsStore::filePath() const
 {
-    return m_settings->fileName();
+    return m_unreadable ? m_unreadableFile : m_settings->fileName();
 }
 
 QString SettingsStore::ReadSetting(const QString& section, const QString& key, const QString& defaultValue)
@@ -68,6 +112,9 @@ QString SettingsStore::ReadSetting(const QString& section, const QString& key, i
 
 void SettingsStore::WriteSetting(const QString& section, const QString& key, const QString& text)
 {
+    if (m_unreadable) {
+        return;
+    }
     m_settings->setValue(settingsKey(section, key), text);
 }
 
@@ -92,6 +139,9 @@ void SettingsStore::LoadListSetting(ListModel& list, const QString& section)
 
 bool SettingsStore::sync()
 {
+    if (m_unreadable) {
+        return false;
+    }
     m_settings->sync();
     return m_settings->status() != QSettings::AccessError;
 }

@@ -2,7 +2,6 @@
 
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 
 class QSettings;
@@ -27,6 +26,14 @@ public:
     static QString defaultFilePath();
     QString filePath() const;
 
+    // A file that cannot be read as settings (NUL bytes, text that is not
+    // UTF-8, a broken section line) is never written over: the store moves
+    // it aside, to the name this returns, and starts empty. When it cannot
+    // be moved, the store leaves it alone and writes nothing (sync() is
+    // false). "" when the file was sound or missing.
+    QString setAsidePath() const { return m_setAside; }
+    bool isUnreadable() const { return m_unreadable; }
+
     QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue);
     QString ReadSetting(const QString& section, const QString& key, int defaultValue);
     void WriteSetting(const QString& section, const QString& key, const QString& text);
@@ -38,6 +45,9 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    QString m_setAside;
+    QString m_unreadableFile;
+    bool m_unreadable = false; // the file could not be read as settings, nor moved aside
 };
 
 // The main window's place on the screen, in twips, as restore and save see it.

@@ -264,6 +264,11 @@ bool ResultsDatabase::open(const QString& filePath)
         }
         PreparedTransaction waitForWriters(c.sql(), c.forReading());
         waitForWriters.commit();
+        const QString problem = layoutProblem(c.database);
+        if (!problem.isEmpty()) {
+            failDatabase(QStringLiteral("Results database"),
+                         QStringLiteral("not a results database: ") + problem);
+        }
         createMissingTables(c.database);
         if (!tablesHaveIndexes(c.database) && installUnicodeNoCase(c.database)) {
             c.folding = CaseFolding::Unicode;
@@ -276,6 +281,11 @@ bool ResultsDatabase::open(const QString& filePath)
         return false;
     }
     return true;
+}
+
+bool ResultsDatabase::isReadOnly() const
+{
+    return isOpen() && m_connection->readOnly;
 }
 
 bool ResultsDatabase::isOpen() const

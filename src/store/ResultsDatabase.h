@@ -1,14 +1,22 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
 namespace qv {
 
-enum class Table { Current, Gone };
-enum class Field { URL, keyWord, Checks };
+enum class Table
+{
+    Current,
+    Gone
+};
+enum class Field
+{
+    URL,
+    keyWord,
+    Checks
+};
 
 struct Record
 {
@@ -46,6 +54,8 @@ public:
     // replaced or truncated: open returns false and every operation fails.
     bool open(const QString& filePath = defaultFileName());
     bool isOpen() const;
+    // Open, but write-protected: every change fails.
+    bool isReadOnly() const;
     QString openError() const;
     void close();
 

@@ -12,10 +12,12 @@ QString createStatement(Table table)
 {
     switch (table) {
     case Table::Current:
-        return QStringLiteral("CREATE TABLE Current (URL TEXT COLLATE NOCASE, keyWord TEXT COLLATE NOCASE)");
+        return QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS Current (URL TEXT COLLATE NOCASE, keyWord TEXT COLLATE NOCASE)");
     case Table::Gone:
-        return QStringLiteral("CREATE TABLE Gone (URL TEXT COLLATE NOCASE, keyWord TEXT COLLATE NOCASE, "
-                              "Checks INTEGER DEFAULT 0)");
+        return QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS Gone (URL TEXT COLLATE NOCASE, keyWord TEXT COLLATE NOCASE, "
+            "Checks INTEGER DEFAULT 0)");
     }
     return {};
 }
@@ -67,6 +69,43 @@ Record readRecord(Table table, const QSqlQuery& query)
     return record;
 }
 
+namespace {
+
+bool hasColumn(QSqlDatabase& database, Table table, const QString& column)
+{
+    return singleValue(
+               database,
+               QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+               {tableName(table), column})
+               .toInt() > 0;
+}
+
+} // namespace
+
+QString layoutProblem(QSqlDatabase& database)
+{
+    const bool current = tableExists(database, Table::Current);
+    const bool gone = tableExists(database, Table::Gone);
+    if (!current && !gone) {
+        const int tables =
+            singleValue(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+                .toInt();
+        return tables > 0 ? QStringLiteral("the file holds other tables and neither Current nor Gone")
+                          : QString();
+    }
+    const QList<std::pair<Table, QString>> needed{{Table::Current, QStringLiteral("URL")},
+                                                  {Table::Current, QStringLiteral("keyWord")},
+                                                  {Table::Gone, QStringLiteral("URL")},
+                                                  {Table::Gone, QStringLiteral("keyWord")},
+                                                  {Table::Gone, QStringLiteral("Checks")}};
+    for (const auto& [table, column] : needed) {
+        if (tableExists(database, table) && !hasColumn(database, table, column)) {
+            return QStringLiteral("table %1 has no column %2").arg(tableName(table), column);
+        }
+    }
+    return {};
+}
+
 void createMissingTables(QSqlDatabase& database)
 {
     const bool currentMissing = !tableExists(database, Table::Current);
@@ -74,6 +113,8 @@ void createMissingTables(QSqlDatabase& database)
     if (!currentMissing && !goneMissing) {
         return;
     }
+    // Another program may create them meanwhile: only what is still missing
+    // inside the transaction is created.
     Transaction transaction(database);
     if (currentMissing) {
         runStatement(database, createStatement(Table::Current));

@@ -22,6 +22,11 @@ Record readRecord(Table table, const QSqlQuery& query);
 // left exactly as they are.
 void createMissingTables(QSqlDatabase& database);
 
+// Why the file is not a results database of ours, "" when it is (or holds
+// no tables at all): tables of other names only, or Current or Gone without
+// a column the operations need.
+QString layoutProblem(QSqlDatabase& database);
+
 // Whether the file holds any index over the two tables; such an index is
 // ordered by the collation the file was written with.
 bool tablesHaveIndexes(QSqlDatabase& database);

@@ -7,11 +7,22 @@
 
 namespace qv {
 
-QString CutExcerpt(const QString& pageText, int matchPosition)
+// The window is counted in UTF-16 units; an end of it that would split a
+// surrogate pair leaves the whole pair out, so that the excerpt never holds
+// half a character and never passes 180 units.
+QString CutExcerpt(const QString& pageText, qsizetype matchPosition)
 {
-    const int length = static_cast<int>(pageText.size());
-    const int start = std::max(1, matchPosition - 90);
-    const int end = std::min(length, matchPosition + 89);
+    const qsizetype length = pageText.size();
+    qsizetype start = std::max<qsizetype>(1, matchPosition - 90);
+    qsizetype end = std::min(length, matchPosition + 89);
+    if (start > 1 && start < matchPosition && pageText.at(start - 1).isLowSurrogate() &&
+        pageText.at(start - 2).isHighSurrogate()) {
+        ++start;
+    }
+    if (end > matchPosition && end < length && pageText.at(end - 1).isHighSurrogate() &&
+        pageText.at(end).isLowSurrogate()) {
+        --end;
+    }
     return EscapeAngles(middle(pageText, start, end - start + 1));
 }
 

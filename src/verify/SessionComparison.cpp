@@ -19,7 +19,7 @@ SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, 
     : m_form(form), m_database(database), m_report(report), m_rule(rule)
 {}
 
-void SessionComparison::keywordLineSteps(const QString& keyword)
+void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)
 {
     const QString header = QStringLiteral("**** ") + keyword + QStringLiteral(":");
     for (ListModel* list :
@@ -30,7 +30,9 @@ void SessionComparison::keywordLineSteps(const QString& keyword)
          {&m_form.listNewText, &m_form.listCurrentText, &m_form.listRemovedText, &m_form.listReturnedText}) {
         m_rule.step([&] { twin->append(keyword); });
     }
-    absenceWalk(keyword);
+    if (walk) {
+        absenceWalk(keyword);
+    }
 }
 
 // A stored page of this keyword that the search no longer returned at all

@@ -18,8 +18,9 @@ class SessionComparison
 public:
     SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report, FailureRule& rule);
 
-    // At a keyword line: the group header entries, then the absence walk.
-    void keywordLineSteps(const QString& keyword);
+    // At a keyword line: the group header entries, then the absence walk
+    // unless `walk` is false (no engine answered the keyword's pass).
+    void keywordLineSteps(const QString& keyword, bool walk = true);
 
     void confirmed(const QString& keyword, const QString& address, const QString& excerpt);
     // Returns true when the page deserves a second attempt (its text was ""

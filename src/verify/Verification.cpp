@@ -64,15 +64,20 @@ private:
         m_rule.step([&] { address = m_form.results.at(index); });
         m_rule.step([&] {
             for (const QString& site : m_form.excluded.entries()) {
-                if (containsText(address, site)) {
+                // An empty entry (a gap in the stored list) names no site.
+                if (!site.isEmpty() && containsText(address, site)) {
                     excludedMark = true;
                 }
             }
         });
 
-        if (m_rule.test([&] { return !containsText(address, QStringLiteral("http")); })) {
+        // The search marks the keyword lines it writes; every other entry is
+        // a page, whatever its text holds.
+        EntryKind kind = EntryKind::KeywordLine;
+        m_rule.step([&] { kind = m_form.results.kindAt(index); });
+        if (kind != EntryKind::Plain) {
             m_keyword = address;
-            m_comparison.keywordLineSteps(m_keyword);
+            m_comparison.keywordLineSteps(m_keyword, kind == EntryKind::KeywordLine);
             m_report.keywordSteps(m_rule, m_keyword);
         } else if (!excludedMark) {
             verifyPage(address);
@@ -97,7 +102,7 @@ private:
                 m_comparison.failedFetch(m_keyword, address);
                 return;
             }
-            const int match = positionOf(pageText, m_keyword);
+            const qsizetype match = positionOf(pageText, m_keyword);
             if (match != 0) {
                 m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
                 return;

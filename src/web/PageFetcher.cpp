@@ -48,6 +48,8 @@ struct PageFetcher::State : SocketHandlers
     bool requestSent = false;
     bool done = true;
     bool waiting = false;
+    QString badProxyPort;      // the last proxy port text that was no port
+    QString badProxyPortError; // why
 };
 
 namespace {
@@ -108,8 +110,19 @@ void PageFetcher::State::prepareConnection()
     const QString proxy = form.ProxyServer.text();
     if (!proxy.isEmpty()) {
         socket.setRemoteHost(proxy);
-        socket.setRemotePort(proxyPortOf(form.ProxyPort.text()));
+        const QString portText = form.ProxyPort.text();
+        if (!badProxyPortError.isEmpty() && portText == badProxyPort) {
+            throw StepFailure(FailureKind::Network, badProxyPortError);
+        }
+        try {
+            socket.setRemotePort(proxyPortOf(portText));
+        } catch (const StepFailure&) {
+            badProxyPort = portText;
+            badProxyPortError = QStringLiteral("the proxy port \"%1\" is not a port number").arg(portText);
+            throw;
+        }
     }
+    badProxyPortError.clear();
 }
 
 void PageFetcher::State::showConnectError()
@@ -155,8 +168,17 @@ void PageFetcher::State::dsSocket1_SendReady()
 
 void PageFetcher::State::dsSocket1_Receive(const QByteArray& chunk)
 {
-    pageBuffer += chunk;
+    if (done) {
+        return; // the page was cut at its bound in an earlier chunk
+    }
+    const qsizetype room = MaxPageBytes - pageBuffer.size();
+    pageBuffer.append(chunk.constData(), qMin(room, chunk.size()));
     effects.setStatusText(QStringLiteral("Receiving Data..."));
+    if (pageBuffer.size() >= MaxPageBytes) {
+        dropCutUtf8Sequence(pageBuffer);
+        socket.close();
+        dsSocket1_Close();
+    }
 }
 
 void PageFetcher::State::dsSocket1_Close()
@@ -206,6 +228,11 @@ QString PageFetcher::FetchPage(const QString& address)
 QByteArray PageFetcher::pageBuffer() const
 {
     return m_state->pageBuffer;
+}
+
+QString PageFetcher::proxyProblem() const
+{
+    return m_state->badProxyPortError;
 }
 
 } // namespace qv

@@ -25,10 +25,20 @@ public:
     PageFetcher(MainForm& form, WindowEffects& effects);
     ~PageFetcher() override;
 
+    // A page is kept up to this many bytes; the fetch ends there as if the
+    // server had closed, and the rest is never read.
+    static constexpr qsizetype MaxPageBytes = qsizetype(64) << 20;
+
     QString FetchPage(const QString& address) override;
 
     // The bytes of the last fetch as they arrived.
     QByteArray pageBuffer() const;
+
+    // Why the proxy could not be used, "" while it could (or none is named).
+    // The first fetch with a proxy port that is not a port fails as the
+    // port's text does; every later fetch with the same text fails at once
+    // as a network failure, which costs the search no pause.
+    QString proxyProblem() const;
 
 private:
     struct State;

@@ -176,7 +176,8 @@ private Q_SLOTS:
         }
         const BatchOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 1);
-        QVERIFY(outcome.errorOutput.contains(QStringLiteral("cannot open the results database QVN.mdb")));
+        QVERIFY(
+            outcome.errorOutput.contains(QStringLiteral("The results database QVN.mdb could not be opened")));
         QCOMPARE(outcome.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
         QFile file(m_folders->work() + QStringLiteral("/QVN.mdb"));
         QVERIFY(file.open(QIODevice::ReadOnly));

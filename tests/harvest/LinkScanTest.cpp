@@ -65,8 +65,8 @@ private Q_SLOTS:
         QFETCH(QString, found);
         QFETCH(QString, returned);
         const QString page = QStringLiteral("<a href=\"") + found + QStringLiteral("\">");
-        int scanPosition = 1;
-        int valueEnd = 0;
+        qsizetype scanPosition = 1;
+        qsizetype valueEnd = 0;
         QString value;
         QVERIFY(NextQuotedLink(QStringLiteral("href"), page, scanPosition, valueEnd, value));
         QCOMPARE(value, returned);
@@ -104,15 +104,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, page);
         QFETCH(int, start);
-        int scanPosition = start;
-        int valueEnd = 99;
+        qsizetype scanPosition = start;
+        qsizetype valueEnd = 99;
         QString value = QStringLiteral("before");
 
         const bool taken = NextQuotedLink(QStringLiteral("href"), page, scanPosition, valueEnd, value);
 
         QTEST(taken, "taken");
-        QTEST(scanPosition, "scanPosition");
-        QTEST(valueEnd, "valueEnd");
+        QTEST(int(scanPosition), "scanPosition");
+        QTEST(int(valueEnd), "valueEnd");
         QTEST(value, "value");
     }
 
@@ -122,8 +122,8 @@ private Q_SLOTS:
     void nextSearchStartsInsideTheValueTaken()
     {
         const QString page = QStringLiteral("<a href=\"http://h/?href=1\">x</a> \"y.htm\"");
-        int scanPosition = 1;
-        int valueEnd = 0;
+        qsizetype scanPosition = 1;
+        qsizetype valueEnd = 0;
         QString value;
         QVERIFY(NextQuotedLink(QStringLiteral("href"), page, scanPosition, valueEnd, value));
         QCOMPARE(value, QStringLiteral("http://h/?href=1/"));
@@ -143,8 +143,8 @@ private Q_SLOTS:
     {
         const QString filler(70000, QLatin1Char('x'));
         const QString page = filler + QStringLiteral("href=\"far.html\"");
-        int scanPosition = 1;
-        int valueEnd = 0;
+        qsizetype scanPosition = 1;
+        qsizetype valueEnd = 0;
         QString value;
         QVERIFY(NextQuotedLink(QStringLiteral("href"), page, scanPosition, valueEnd, value));
         QCOMPARE(scanPosition, 70007);

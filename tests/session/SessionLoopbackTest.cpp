@@ -51,6 +51,7 @@ private Q_SLOTS:
     void requestsOfOnePass_data();
     void requestsOfOnePass();
     void candidateListOfTwoKeywords();
+    void keywordLinesAreMarked();
     void stopDuringYahooFetch();
     void oneKeywordSearchTakesNetworkTimeOnly();
 };
@@ -167,6 +168,29 @@ void SessionLoopbackTest::candidateListOfTwoKeywords()
                      "widget", "http://w.test/1.html", "http://w.test/last.html", "http://W.test/1.html"}));
     QCOMPARE(web.bench.verifyCalls, 1);
     QCOMPARE(web.requestCount(), 32);
+}
+
+// The candidate list knows its keyword lines: the search marks each one it
+// writes, and marks it unanswered when no engine sent anything for it. A
+// harvested file link and a keyword holding "http" are told apart by the
+// mark, not by their text.
+void SessionLoopbackTest::keywordLinesAreMarked()
+{
+    LoopbackBench web;
+    QVERIFY(web.started);
+    web.engine("yahoo").setPage("/bin/search?p=acme&n=100", links({"file:///x/", "http://a.test/1.html"}));
+    web.engine("yahoo").setPage("/bin/search?p=acme%20http%20tools&n=100", links({"http://a.test/2.html"}));
+
+    web.bench.search({"acme", "acme http tools", "widget"});
+
+    const ListModel& results = web.bench.form.results;
+    QCOMPARE(results.entries(), (QStringList{"acme", "file:///x/", "http://a.test/1.html", "acme http tools",
+                                             "http://a.test/2.html", "widget"}));
+    const QList<EntryKind> kinds{EntryKind::KeywordLine, EntryKind::Plain, EntryKind::Plain,
+                                 EntryKind::KeywordLine, EntryKind::Plain, EntryKind::UnansweredKeywordLine};
+    for (int i = 0; i < results.count(); ++i) {
+        QCOMPARE(results.kindAt(i), kinds.at(i));
+    }
 }
 
 void SessionLoopbackTest::stopDuringYahooFetch()

@@ -29,6 +29,17 @@ private Q_SLOTS:
             << QStringLiteral("xxKEYyy") << 3 << QStringLiteral("xxKEYyy");
         QTest::newRow("markup escaped")
             << QStringLiteral("<b>KEY</b>") << 4 << QStringLiteral("&lt;b&gt;KEY&lt;/b&gt;");
+        // U+1F600 is two UTF-16 units; a window edge between them leaves the pair out.
+        const QString pair = QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("pair across the window's start")
+            << (QStringLiteral("b") + pair + before.left(89) + QStringLiteral("KEY") + after) << 93
+            << (before.left(89) + QStringLiteral("KEY") + after.left(87));
+        QTest::newRow("pair across the window's end")
+            << (before.left(90) + QStringLiteral("KEY") + after.left(86) + pair + after) << 91
+            << (before.left(90) + QStringLiteral("KEY") + after.left(86));
+        QTest::newRow("whole pairs at both edges")
+            << (pair + before.left(88) + QStringLiteral("KEY") + after.left(85) + pair + after) << 91
+            << (pair + before.left(88) + QStringLiteral("KEY") + after.left(85) + pair);
     }
 
     void excerptWindows()
@@ -55,25 +66,75 @@ private Q_SLOTS:
         h.web.setPage(QStringLiteral("http://h/a"), QStringLiteral("acme"));
         h.web.setPage(QStringLiteral("http://www.PARTNER.com/a"), QStringLiteral("acme"));
         h.web.setPage(QStringLiteral("HTTP://h/b"), QStringLiteral("www.site.com"));
-        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/a"),
-                  QStringLiteral("http://www.PARTNER.com/a"), QStringLiteral("www.site.com"),
-                  QStringLiteral("HTTP://h/b"), QStringLiteral("file:///c:/logo.gif")});
-        // The excluded page is never fetched; an entry without "http" in any
-        // letter case opens a section of its own.
-        QCOMPARE(h.web.fetched(), (QStringList{QStringLiteral("http://h/a"), QStringLiteral("HTTP://h/b")}));
+        h.web.setPage(QStringLiteral("file:///x/"), QStringLiteral("a file www.site.com"));
+        h.web.setPage(QStringLiteral("http://h/c"), QStringLiteral("www.site.com again"));
+        h.verifyLines({VerifyHarness::keywordLine(QStringLiteral("acme")),
+                       VerifyHarness::page(QStringLiteral("http://h/a")),
+                       VerifyHarness::page(QStringLiteral("http://www.PARTNER.com/a")),
+                       VerifyHarness::keywordLine(QStringLiteral("www.site.com")),
+                       VerifyHarness::page(QStringLiteral("HTTP://h/b")),
+                       VerifyHarness::page(QStringLiteral("file:///x/")),
+                       VerifyHarness::page(QStringLiteral("http://h/c"))});
+        // The excluded page is never fetched; a harvested file link is a page
+        // like any other, and the pages after it keep their keyword.
+        QCOMPARE(h.web.fetched(), (QStringList{QStringLiteral("http://h/a"), QStringLiteral("HTTP://h/b"),
+                                               QStringLiteral("file:///x/"), QStringLiteral("http://h/c")}));
         QCOMPARE(h.form.listNew.entries(),
                  (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/a"),
                               QStringLiteral("**** www.site.com:"), QStringLiteral("HTTP://h/b"),
-                              QStringLiteral("**** file:///c:/logo.gif:")}));
+                              QStringLiteral("file:///x/"), QStringLiteral("http://h/c")}));
+        QCOMPARE(h.form.listNewText.at(5), QStringLiteral("www.site.com again"));
     }
 
-    void anEmptyExclusionSkipsEveryPage()
+    // A keyword may hold "http" (a site address typed as a keyword): it is a
+    // keyword line because the search wrote it as one, and its pages are
+    // checked against it, not against the empty keyword.
+    void aKeywordWithHttpIsAKeyword()
+    {
+        VerifyHarness h;
+        h.web.setPage(QStringLiteral("http://h/with"), QStringLiteral("see http://acme.com today"));
+        h.web.setPage(QStringLiteral("http://h/without"), QStringLiteral("nothing here"));
+        h.verifyLines({VerifyHarness::keywordLine(QStringLiteral("http://acme.com")),
+                       VerifyHarness::page(QStringLiteral("http://h/with")),
+                       VerifyHarness::page(QStringLiteral("http://h/without"))});
+        QCOMPARE(h.web.fetched(),
+                 (QStringList{QStringLiteral("http://h/with"), QStringLiteral("http://h/without")}));
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** http://acme.com:"), QStringLiteral("http://h/with")}));
+        QCOMPARE(h.database.records(Table::Current).size(), 1);
+    }
+
+    // A stored list with a gap restores an empty entry; it names no site.
+    void anEmptyExclusionExcludesNothing()
     {
         VerifyHarness h;
         h.form.excluded.append(QString());
-        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/a"), QStringLiteral("http://h/b")});
-        QVERIFY(h.web.fetched().isEmpty());
-        QCOMPARE(h.form.listNew.count(), 1);
+        h.form.excluded.append(QStringLiteral("partner"));
+        h.web.setPage(QStringLiteral("http://h/a"), QStringLiteral("acme"));
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/a"), QStringLiteral("http://partner/b")});
+        QCOMPARE(h.web.fetched(), QStringList{QStringLiteral("http://h/a")});
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/a")}));
+    }
+
+    // No engine answered the keyword's pass: its stored pages stay in
+    // Current; a keyword that was answered has its missing pages walked.
+    void anUnansweredKeywordIsNotWalked()
+    {
+        VerifyHarness h;
+        h.database.AddRecord(Table::Current,
+                             {QStringLiteral("http://h/old-a"), QStringLiteral("acme"), std::nullopt});
+        h.database.AddRecord(Table::Current,
+                             {QStringLiteral("http://h/old-b"), QStringLiteral("bolt"), std::nullopt});
+        h.verifyLines({VerifyHarness::unanswered(QStringLiteral("acme")),
+                       VerifyHarness::keywordLine(QStringLiteral("bolt"))});
+        QCOMPARE(h.database.records(Table::Current).size(), 1);
+        QCOMPARE(h.database.records(Table::Current).first().URL, QStringLiteral("http://h/old-a"));
+        QCOMPARE(h.database.records(Table::Gone).size(), 1);
+        QCOMPARE(h.database.records(Table::Gone).first().URL, QStringLiteral("http://h/old-b"));
+        // Its section opens as any other.
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** acme:"), QStringLiteral("**** bolt:")}));
     }
 
     void ignoreLinksHidesMentionsInsideMarkup()
@@ -122,7 +183,8 @@ private Q_SLOTS:
         h.web.onFetch = [&](const QString&) { h.form.results.clear(); };
         h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"), QStringLiteral("http://h/2")});
         QCOMPARE(h.web.fetched(), QStringList{QStringLiteral("http://h/1")});
-        QCOMPARE(h.form.listNew.entries(), (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/1")}));
+        QCOMPARE(h.form.listNew.entries(),
+                 (QStringList{QStringLiteral("**** acme:"), QStringLiteral("http://h/1")}));
         QVERIFY(h.reportBytes().endsWith("</table>\r\n"));
     }
 

@@ -19,17 +19,37 @@ struct VerifyHarness : MemoryContext
         database.open();
     }
 
+    struct Line
+    {
+        QString text;
+        EntryKind kind;
+    };
+    static Line keywordLine(const QString& text) { return {text, EntryKind::KeywordLine}; }
+    static Line unanswered(const QString& text) { return {text, EntryKind::UnansweredKeywordLine}; }
+    static Line page(const QString& text) { return {text, EntryKind::Plain}; }
+
     // One search's verification over the given candidate list, after
-    // emptying the result lists as a search does first.
+    // emptying the result lists as a search does first. Entries without
+    // "http" stand as keyword lines, as the search writes such keywords.
     void verify(const QStringList& candidates)
+    {
+        QList<Line> lines;
+        for (const QString& entry : candidates) {
+            lines << (entry.contains(QStringLiteral("http"), Qt::CaseInsensitive) ? page(entry)
+                                                                                  : keywordLine(entry));
+        }
+        verifyLines(lines);
+    }
+
+    void verifyLines(const QList<Line>& candidates)
     {
         for (ListModel* list :
              {&form.listNew, &form.listNewText, &form.listCurrent, &form.listCurrentText, &form.listRemoved,
               &form.listRemovedText, &form.listReturned, &form.listReturnedText, &form.results}) {
             list->clear();
         }
-        for (const QString& entry : candidates) {
-            form.results.append(entry);
+        for (const Line& line : candidates) {
+            form.results.append(line.text, line.kind);
         }
         form.killProg.setValue(0);
         VerifyResults(context, database, report);

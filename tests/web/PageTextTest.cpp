@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using qv::dropCutUtf8Sequence;
 using qv::pageTextOf;
 
 class PageTextTest : public QObject
@@ -11,6 +12,8 @@ class PageTextTest : public QObject
 private Q_SLOTS:
     void decodesOnce_data();
     void decodesOnce();
+    void cutSequenceIsDropped_data();
+    void cutSequenceIsDropped();
 };
 
 void PageTextTest::decodesOnce_data()
@@ -35,6 +38,33 @@ void PageTextTest::decodesOnce()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(pageTextOf(bytes), text);
+}
+
+void PageTextTest::cutSequenceIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("whole ASCII") << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("whole two-byte end") << QByteArray("a\xc3\xbc") << QByteArray("a\xc3\xbc");
+    QTest::newRow("whole four-byte end")
+        << QByteArray("a\xf0\x9f\x98\x80") << QByteArray("a\xf0\x9f\x98\x80");
+    QTest::newRow("lead byte alone") << QByteArray("a\xc3") << QByteArray("a");
+    QTest::newRow("three of four") << QByteArray("a\xf0\x9f\x98") << QByteArray("a");
+    QTest::newRow("two of three") << QByteArray("a\xe2\x82") << QByteArray("a");
+    // Not UTF-8 at all: at most the stray tail goes, the page stays Latin-1.
+    QTest::newRow("Latin-1 end") << QByteArray("Gr\xfc") << QByteArray("Gr");
+    QTest::newRow("continuation bytes only")
+        << QByteArray("\x80\x80\x80\x80\x80") << QByteArray("\x80\x80\x80\x80\x80");
+}
+
+void PageTextTest::cutSequenceIsDropped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+    dropCutUtf8Sequence(bytes);
+    QCOMPARE(bytes, kept);
 }
 
 QTEST_GUILESS_MAIN(PageTextTest)

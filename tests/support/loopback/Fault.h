@@ -12,6 +12,7 @@ enum class Fault
     CloseAtOnce,      // close as soon as the request has arrived, sending nothing
     Drip,             // send the answer a few bytes at a time (see setDripPace), then close
     NeverClose,       // send the answer in full, then keep the connection open
+    Flood,            // send the answer, then a filler as fast as the client takes it (see setFlood)
 };
 
 } // namespace qv::test

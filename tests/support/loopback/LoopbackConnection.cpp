@@ -63,6 +63,53 @@ void LoopbackConnection::answer(const LoopbackSite::Answer& answer)
     case Fault::NeverClose:
         m_socket->write(answer.bytes);
         break;
+    case Fault::Flood:
+        startFlood(answer.bytes);
+        break;
+    }
+}
+
+namespace {
+
+// Each burst waits until less than this is still queued for the socket.
+constexpr qint64 FloodQueue = 1 << 20;
+
+} // namespace
+
+void LoopbackConnection::startFlood(const QByteArray& answer)
+{
+    const LoopbackSite::Flood flood = m_site.flood();
+    QByteArray filler = flood.filler.isEmpty() ? QByteArrayLiteral(" ") : flood.filler;
+    while (filler.size() < (64 << 10)) {
+        filler += filler;
+    }
+    m_floodBurst = filler;
+    m_floodLeft = flood.totalBytes > 0 ? flood.totalBytes : -1;
+    m_flooding = true;
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &LoopbackConnection::floodMore);
+    const QByteArray first = m_floodLeft >= 0 ? answer.left(m_floodLeft) : answer;
+    m_socket->write(first);
+    if (m_floodLeft >= 0) {
+        m_floodLeft -= first.size();
+    }
+    floodMore();
+}
+
+void LoopbackConnection::floodMore()
+{
+    while (m_flooding && m_socket->state() == QAbstractSocket::ConnectedState &&
+           m_socket->bytesToWrite() < FloodQueue) {
+        if (m_floodLeft == 0) {
+            m_flooding = false;
+            m_socket->disconnectFromHost();
+            return;
+        }
+        const qint64 size =
+            m_floodLeft < 0 ? m_floodBurst.size() : qMin<qint64>(m_floodLeft, m_floodBurst.size());
+        m_socket->write(m_floodBurst.constData(), size);
+        if (m_floodLeft > 0) {
+            m_floodLeft -= size;
+        }
     }
 }
 
@@ -94,6 +141,7 @@ void LoopbackConnection::dripNext()
 void LoopbackConnection::onDisconnected()
 {
     m_dripTimer.stop();
+    m_flooding = false;
     if (!m_answered && !m_request.isEmpty()) {
         m_site.logIncomplete(m_request);
     }

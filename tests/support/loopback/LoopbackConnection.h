@@ -28,6 +28,8 @@ private:
     void sendHalfOf(const QByteArray& bytes);
     void startDrip(const QByteArray& bytes);
     void dripNext();
+    void startFlood(const QByteArray& answer);
+    void floodMore();
     void onDisconnected();
 
     QTcpSocket* m_socket;
@@ -36,6 +38,9 @@ private:
     QByteArray m_dripRest;
     int m_dripBytes = 16;
     QTimer m_dripTimer;
+    QByteArray m_floodBurst;
+    qint64 m_floodLeft = -1; // bytes still to send; -1: no end
+    bool m_flooding = false;
     bool m_answered = false;
     bool m_finished = false;
 };

@@ -74,6 +74,18 @@ LoopbackSite::DripPace LoopbackSite::dripPace() const
     return m_dripPace;
 }
 
+void LoopbackSite::setFlood(const Flood& flood)
+{
+    QMutexLocker lock(&m_mutex);
+    m_flood = flood;
+}
+
+LoopbackSite::Flood LoopbackSite::flood() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_flood;
+}
+
 LoopbackSite::Answer LoopbackSite::answer(const QByteArray& request)
 {
     const RequestLine line = RequestLine::parse(request);

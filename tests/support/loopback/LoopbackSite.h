@@ -41,6 +41,17 @@ public:
     void setRequestObserver(std::function<void(const QString& path)> observer);
     DripPace dripPace() const;
 
+    // What Fault::Flood sends after the answer: `filler` again and again,
+    // until `totalBytes` have gone out in all (answer included), then it
+    // closes; a total of 0 never stops.
+    struct Flood
+    {
+        QByteArray filler = QByteArrayLiteral("flood ");
+        qint64 totalBytes = 0;
+    };
+    void setFlood(const Flood& flood);
+    Flood flood() const;
+
     // Logs the request and composes its answer: the document alone for a
     // request without a version, status line, headers, an empty line and
     // the body for one with a version.
@@ -61,6 +72,7 @@ private:
     Fault m_defaultFault = Fault::None;
     DripPace m_dripPace;
     std::function<void(const QString& path)> m_observer;
+    Flood m_flood;
     QList<QByteArray> m_requests;
     QStringList m_paths;
     int m_connections = 0;

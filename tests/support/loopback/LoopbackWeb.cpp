@@ -110,6 +110,11 @@ void LoopbackWeb::setRequestObserver(std::function<void(const QString& path)> ob
     m_site->setRequestObserver(std::move(observer));
 }
 
+void LoopbackWeb::setFlood(const QByteArray& filler, qint64 totalBytes)
+{
+    m_site->setFlood({filler, totalBytes});
+}
+
 QList<QByteArray> LoopbackWeb::requests() const
 {
     return m_site->requests();

@@ -64,6 +64,10 @@ public:
     void setDefaultFault(Fault fault);
     // Fault::Drip sends `bytes` bytes every `intervalMs` ms (default 16 every 5 ms).
     void setDripPace(int bytes, int intervalMs);
+    // Fault::Flood sends the answer, then `filler` repeated until `totalBytes`
+    // have gone out (0: until the client closes). Each burst is generated as
+    // the socket drains, so even an endless flood costs the server little memory.
+    void setFlood(const QByteArray& filler, qint64 totalBytes);
 
     // Called with the looked-up path of every request before it is answered,
     // on the serving thread, so it may still set the page it asks for. Set

@@ -1,0 +1,358 @@
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "settings/SettingsStore.h"
+#include "store/ResultsDatabase.h"
+#include "support/TestFolders.h"
+#include "support/loopback/LoopbackWeb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString errorOutput;
+};
+
+Outcome finish(QProcess& process)
+{
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs a statement on the file with a connection of its own; the first
+// column of every row, as text.
+QStringList query(const QString& path, const QString& statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(statement);
+            while (q.next()) {
+                rows << q.value(0).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return rows;
+}
+
+} // namespace
+
+// The headless run against what goes wrong around it: stores it cannot use,
+// engines that do not answer, signals, and runs side by side on one folder.
+// Each case runs the real program as a child process.
+class BatchHostileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolders> m_folders;
+    std::unique_ptr<LoopbackWeb> m_web;
+
+    QString work(const QString& name) const { return m_folders->work() + QLatin1Char('/') + name; }
+    QString reportPath() const { return m_folders->dataHome() + QStringLiteral("/Quorvane/results.html"); }
+    QString settingsPath() const
+    {
+        return m_folders->configHome() + QStringLiteral("/Quorvane/Quorvane.conf");
+    }
+
+    void startBatch(QProcess& process)
+    {
+        process.setWorkingDirectory(m_folders->work());
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--batch")});
+        QVERIFY(process.waitForStarted());
+    }
+
+    Outcome runBatch()
+    {
+        QProcess process;
+        startBatch(process);
+        return finish(process);
+    }
+
+    // The Infoseek query for "acme" lists `count` pages, each with the keyword.
+    void servePages(int count)
+    {
+        QByteArray results;
+        for (int i = 0; i < count; ++i) {
+            const QString path = QStringLiteral("/p%1.html").arg(i);
+            results += "<a href=\"" + m_web->url(path).toUtf8() + "\">x</a>";
+            m_web->setPage(path, "<html>made by acme</html>");
+        }
+        m_web->setPage(InfoseekQuery, results);
+    }
+
+    // One keyword, "acme"; every engine's host is the given one.
+    void storeSetup(const QString& engineHost, const QString& proxy = {}, const QString& proxyPort = {})
+    {
+        SettingsStore store;
+        MainForm form;
+        EngineHosts hosts;
+        for (const QString& key : EngineHosts::keys()) {
+            hosts.setHost(key, engineHost);
+        }
+        form.trademarks.append(QStringLiteral("acme"));
+        form.timeOutAdjustSlider.setValue(1);
+        form.ProxyServer.setText(proxy);
+        form.ProxyPort.setText(proxyPort);
+        SaveSettings(store, form, hosts, nullptr);
+        QVERIFY(store.sync());
+    }
+
+    QStringList storedList(const QString& section)
+    {
+        SettingsStore store;
+        ListModel list(section);
+        store.LoadListSetting(list, section);
+        return list.entries();
+    }
+
+    void seedCurrent(const QStringList& urls)
+    {
+        ResultsDatabase database;
+        QVERIFY(database.open(work(QStringLiteral("QVN.mdb"))));
+        for (const QString& url : urls) {
+            database.AddRecord(Table::Current, {url, QStringLiteral("acme"), std::nullopt});
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folders = std::make_unique<TestFolders>();
+        m_web = std::make_unique<LoopbackWeb>();
+        QVERIFY(m_web->startInThread());
+    }
+
+    void cleanup()
+    {
+        m_web.reset();
+        m_folders.reset();
+    }
+
+    void failuresAreSaid_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("write-protected QVN.mdb") << "read-only database" << 1 << "is write-protected";
+        QTest::newRow("QVN.mdb of another program")
+            << "foreign database" << 1 << "not a results database: the file holds other tables";
+        QTest::newRow("QVN.mdb whose Gone has no Checks")
+            << "other layout" << 1 << "not a results database: table Gone has no column Checks";
+        QTest::newRow("report folder is a file") << "report folder" << 1 << "could not be written";
+        QTest::newRow("no engine answers") << "no engine" << 3 << "No search engine answered at all";
+        QTest::newRow("proxy port not a number") << "proxy port" << 3 << "could not be used: the proxy port";
+        QTest::newRow("settings file of binary garbage") << "garbage settings" << 0 << "it was moved to";
+    }
+
+    // Each damage is said in one line on standard error, with its exit
+    // status, and what the user had is left as it was.
+    void failuresAreSaid()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        const QString stored = m_web->url(QStringLiteral("/stored.html"));
+        // Few pages: every database step that fails costs verification its pause.
+        servePages(1);
+        storeSetup(damage == "no engine" ? QStringLiteral("127.0.0.1:%1").arg(LoopbackWeb::refusingPort())
+                                         : m_web->host(),
+                   damage == "proxy port" ? QStringLiteral("127.0.0.1") : QString(),
+                   damage == "proxy port" ? QStringLiteral("eighty") : QString());
+        QByteArray untouched;
+        if (damage == "read-only database" || damage == "no engine") {
+            seedCurrent({stored});
+            QFile::setPermissions(database, damage == "no engine" ? QFile::ReadOwner | QFile::WriteOwner
+                                                                  : QFile::ReadOwner);
+        } else if (damage == "foreign database") {
+            query(database, QStringLiteral("CREATE TABLE Orders (id INTEGER, item TEXT)"));
+        } else if (damage == "other layout") {
+            query(database, QStringLiteral("CREATE TABLE Current (URL TEXT, keyWord TEXT)"));
+            query(database, QStringLiteral("CREATE TABLE Gone (URL TEXT, keyWord TEXT)"));
+        } else if (damage == "report folder") {
+            writeFile(m_folders->dataHome() + QStringLiteral("/Quorvane"), "a file, not a folder");
+        } else if (damage == "garbage settings") {
+            QByteArray garbage(4096, '\0');
+            for (int i = 0; i < garbage.size(); ++i) {
+                garbage[i] = char((i * 7919) % 251);
+            }
+            writeFile(settingsPath(), garbage);
+            untouched = garbage;
+        }
+        const QByteArray databaseBefore = fileBytes(database);
+
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = runBatch();
+
+        QCOMPARE(outcome.exitCode, exitCode);
+        const QStringList lines = outcome.errorOutput.split(QLatin1Char('\n'));
+        const auto said = std::count_if(lines.begin(), lines.end(),
+                                        [&](const QString& line) { return line.contains(message); });
+        QVERIFY2(said == 1, qPrintable(outcome.errorOutput.right(1500)));
+        QVERIFY(lines.filter(QStringLiteral("Quorvane: ")).first().startsWith(QStringLiteral("Quorvane: ")));
+        if (damage == "foreign database" || damage == "other layout" || damage == "read-only database") {
+            QCOMPARE(fileBytes(database), databaseBefore);
+        }
+        if (damage == "no engine") {
+            // The stored page was not walked to Gone.
+            QCOMPARE(query(database, QStringLiteral("SELECT URL FROM Current")), QStringList{stored});
+            QVERIFY(query(database, QStringLiteral("SELECT URL FROM Gone")).isEmpty());
+        }
+        if (damage == "proxy port") {
+            // One pause for the first fetch, none for the others.
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(m_web->requests().isEmpty());
+        }
+        if (damage == "garbage settings") {
+            const QString line = lines.filter(message).first();
+            const QString aside =
+                line.mid(line.indexOf(QStringLiteral(" moved to ")) + 10).section(QLatin1Char(' '), 0, 0);
+            QCOMPARE(fileBytes(aside), untouched);
+            QVERIFY(fileBytes(settingsPath()).startsWith("[")); // a fresh file of our own
+        }
+    }
+
+    void aSignalDuringVerificationStopsCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    // The stop path runs: the report is closed, the lists are saved, the
+    // database holds what was checked; the next run sorts those pages as
+    // Still There and the rest as New.
+    void aSignalDuringVerificationStopsCleanly()
+    {
+        QFETCH(int, signal);
+        constexpr int count = 12;
+        servePages(count);
+        for (int i = 0; i < count; ++i) {
+            m_web->setFault(QStringLiteral("/p%1.html").arg(i), Fault::Drip);
+        }
+        m_web->setDripPace(4, 40); // about 0.3 s a page
+        storeSetup(m_web->host());
+
+        QProcess process;
+        startBatch(process);
+        QString seen;
+        while (!seen.contains(QStringLiteral("/p2.html")) && process.state() == QProcess::Running) {
+            process.setReadChannel(QProcess::StandardError);
+            process.waitForReadyRead(100);
+            seen += QString::fromUtf8(process.readAllStandardError());
+        }
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        const Outcome outcome = finish(process);
+
+        QCOMPARE(outcome.exitCode, 128 + signal);
+        QVERIFY(fileBytes(reportPath()).endsWith("</table>\r\n"));
+        const QStringList listed = storedList(QStringLiteral("new_sites"));
+        const qsizetype checked = listed.size() - 1; // after the group header
+        QVERIFY2(checked >= 2 && checked < count, qPrintable(listed.join(QLatin1Char(' '))));
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")),
+                 QStringList{QString::number(checked)});
+
+        for (int i = 0; i < count; ++i) {
+            m_web->clearFault(QStringLiteral("/p%1.html").arg(i));
+        }
+        const Outcome next = runBatch();
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.errorOutput.contains(
+                     QStringLiteral("New This Time: %1, Still There: %2, Gone: 0, Returned: 0")
+                         .arg(count - checked)
+                         .arg(checked)),
+                 qPrintable(next.errorOutput.right(300)));
+    }
+
+    void runsSideBySide_data()
+    {
+        QTest::addColumn<int>("runs");
+        QTest::newRow("two") << 2;
+        QTest::newRow("four") << 4;
+    }
+
+    // Runs started together on one folder: one searches, the others refuse
+    // (exit 4) and touch nothing; no page is stored twice.
+    void runsSideBySide()
+    {
+        QFETCH(int, runs);
+        constexpr int count = 100;
+        servePages(count);
+        // The result page takes about a second, so the runs overlap.
+        m_web->setFault(InfoseekQuery, Fault::Drip);
+        m_web->setDripPace(400, 100);
+        storeSetup(m_web->host());
+        seedCurrent({}); // an existing database, as cron finds it
+        if (runs == 4) {
+            QFile::remove(work(QStringLiteral("QVN.mdb"))); // and a fresh folder
+        }
+
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < runs; ++i) {
+            processes.push_back(std::make_unique<QProcess>());
+            startBatch(*processes.back());
+        }
+        QList<int> codes;
+        for (auto& process : processes) {
+            const Outcome outcome = finish(*process);
+            codes << outcome.exitCode;
+            if (outcome.exitCode == 4) {
+                QVERIFY(outcome.errorOutput.contains(QStringLiteral("another Quorvane run is using")));
+            }
+        }
+        QCOMPARE(codes.count(0), 1);
+        QCOMPARE(codes.count(4), runs - 1);
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")), QStringList{"100"});
+        QCOMPARE(query(database, QStringLiteral("SELECT count(DISTINCT URL) FROM Current")),
+                 QStringList{"100"});
+        QCOMPARE(storedList(QStringLiteral("new_sites")).size(), count + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchHostileTest)
+#include "BatchHostileTest.moc"
