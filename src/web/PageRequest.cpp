@@ -21,8 +21,11 @@ QByteArray requestLineBytes(const QString& text)
             bytes += static_cast<char>(c);
             continue;
         }
-        // A surrogate pair is encoded as the one character it stands for.
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        // A surrogate pair is encoded as the one character it stands for; an
+        // unpaired surrogate alone, so that it takes nothing after it along.
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
         bytes += text.mid(i, length).toUtf8().toPercentEncoding();
         i += length - 1;
     }

@@ -176,6 +176,14 @@ void AddressTest::buildsRequests_data()
         << QString::fromUtf8("http://h/gr\xc3\xbc\xc3\x9f\xe2\x82\xac\xf0\x9f\x98\x80")
         << QByteArray("GET /gr%C3%BC%C3%9F%E2%82%AC%F0%9F%98%80\r\n\r\n")
         << QByteArray("GET http://h/gr%C3%BC%C3%9F%E2%82%AC%F0%9F%98%80 HTTP/1.0\r\n\r\n");
+    // An unpaired surrogate (a settings file may hold one) is sent as "?",
+    // and the character after it as itself, a surrogate pair included.
+    QTest::newRow("unpaired surrogate before a pair")
+        << QString::fromUtf16(u"http://h/a\xD800\U0001F600b") << QByteArray("GET /a%3F%F0%9F%98%80b\r\n\r\n")
+        << QByteArray("GET http://h/a%3F%F0%9F%98%80b HTTP/1.0\r\n\r\n");
+    QTest::newRow("unpaired surrogates before a blank")
+        << QString::fromUtf16(u"http://h/\xDC00\xD800 x") << QByteArray("GET /%3F%3F%20x\r\n\r\n")
+        << QByteArray("GET http://h/%3F%3F%20x HTTP/1.0\r\n\r\n");
 }
 
 void AddressTest::buildsRequests()
