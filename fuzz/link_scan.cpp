@@ -55,12 +55,13 @@ void checkHrefLinks(const QString& page)
     qsizetype characters = 0;
     ForEachHrefLink(page, [&](const QString& link) {
         FUZZ_CHECK(!link.isEmpty());
-        // Values never overlap and each stands between two quotes of its
-        // own, so together they fit in the page (a "/" at the end may have
-        // been added by the trailing-slash rule).
+        // Values never overlap: each follows a quote of its own (the one that
+        // closes a value may open the next) and the last is closed, so
+        // together they fit in the page. A "/" at the end may have been added
+        // by the trailing-slash rule.
         ++taken;
         characters += link.size() - (link.endsWith(u'/') ? 1 : 0);
-        FUZZ_CHECK(characters + 2 * taken <= page.size());
+        FUZZ_CHECK(characters + taken + 1 <= page.size());
     });
 }
 
