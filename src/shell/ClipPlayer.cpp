@@ -20,8 +20,12 @@ ClipPlayer::ClipPlayer(QWidget* parent)
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &ClipPlayer::showFrame);
 }
 
+// The player and the sink go with the QObject part, after this one: the empty
+// frame the sink is handed as the player stops or goes must not reach
+// showFrame, whose object is no longer a ClipPlayer by then.
 ClipPlayer::~ClipPlayer()
 {
+    disconnect(m_sink, nullptr, this, nullptr);
     m_player->stop();
 }
 
