@@ -182,6 +182,20 @@ void MainWindow::startSearch()
     }
     if (m_closeAfterSearch) {
         close();
+        return;
+    }
+    // What the search survived but the user must know, once it has ended.
+    const QStringList& warnings = m_program.searchWarnings();
+    if (!warnings.isEmpty()) {
+        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
+    }
+}
+
+void MainWindow::showStartWarnings()
+{
+    const QStringList warnings = m_program.startWarnings();
+    if (!warnings.isEmpty()) {
+        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     void openHelp();
     void showAbout();
 
+    // Says, in one message, what the restore found wrong (a settings file
+    // set aside, a database that cannot be used); nothing when all is well.
+    void showStartWarnings();
+
     // Start Search and Stop.
     void startSearch();
     void stopSearch();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <memory>
 #include <new>
 
@@ -75,6 +76,7 @@ int RunWindow(int& argc, char** argv)
         return 1;
     }
     splash.reset();
+    QTimer::singleShot(0, window.get(), [&window] { window->showStartWarnings(); });
     return QApplication::exec();
 }
 

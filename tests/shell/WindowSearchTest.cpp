@@ -242,6 +242,26 @@ private Q_SLOTS:
         QCOMPARE(results.entries(), rowsOf(h().find<QListView>(QStringLiteral("results"))));
         QVERIFY(results.contains(QStringLiteral("acme")));
         QVERIFY(!m_web->requestedPaths().contains(QStringLiteral("/p1.html")));
+        // A window that closes says nothing of how the search went.
+        QVERIFY(Dialogs::shownMessages().isEmpty());
+    }
+
+    void whatTheSearchSurvivedIsSaidOnceWhenItHasEnded()
+    {
+        m_web->clearPages();
+        watch();
+        clickStartSearch();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY(Dialogs::shownMessages().constFirst().contains(QStringLiteral("No search engine answered")));
+        QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->text(), QStringLiteral("Done processing"));
+        QCOMPARE(glimpse().command1, QStringLiteral("Start Search"));
+
+        // A search that goes well says nothing.
+        Dialogs::clearLog();
+        m_web->setPage(engineAddressPath(0), "<a href=\"" + p1().toUtf8() + "\">one</a>");
+        m_web->setPage(QStringLiteral("/p1.html"), "acme");
+        clickStartSearch();
+        QVERIFY(Dialogs::shownMessages().isEmpty());
     }
 
     void aMissingClipCostsOnlyTheClip()
