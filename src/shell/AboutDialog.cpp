@@ -2,7 +2,7 @@
 
 #include "core/Version.h"
 #include "shell/Guarded.h"
-#include "shell/ProgramFiles.h"
+#include "app/ProgramFiles.h"
 #include "shell/SystemInfo.h"
 
 #include <QFrame>

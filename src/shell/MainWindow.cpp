@@ -8,7 +8,7 @@
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
-#include "shell/ProgramFiles.h"
+#include "app/ProgramFiles.h"
 #include "shell/ReportCopy.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"

@@ -4,7 +4,7 @@
 #include "core/Version.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramFiles.h"
+#include "app/ProgramFiles.h"
 #include "shell/SplashWindow.h"
 #include "shell/WidgetEffects.h"
 

@@ -3,7 +3,7 @@
 #include "core/StepFailure.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
-#include "shell/ProgramFiles.h"
+#include "app/ProgramFiles.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
