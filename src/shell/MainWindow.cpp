@@ -241,13 +241,7 @@ void MainWindow::saveResultsPage()
     if (m_program.isSearching()) {
         return;
     }
-    Dialogs::SaveRequest request;
-    request.title = QStringLiteral("Save File");
-    request.filterName = QStringLiteral("HTML");
-    request.pattern = QStringLiteral("*.htm*");
-    request.defaultSuffix = QStringLiteral("htm");
-    request.proposedName = m_lastSaveName;
-    const QString target = Dialogs::saveFileName(this, request);
+    const QString target = Dialogs::saveFileName(this, saveResultsRequest());
     if (target.isEmpty()) {
         return;
     }
@@ -256,6 +250,17 @@ void MainWindow::saveResultsPage()
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
+}
+
+Dialogs::SaveRequest MainWindow::saveResultsRequest() const
+{
+    Dialogs::SaveRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filterName = QStringLiteral("HTML");
+    request.pattern = QStringLiteral("*.htm*");
+    request.defaultSuffix = QStringLiteral("htm");
+    request.proposedName = m_lastSaveName;
+    return request;
 }
 
 void MainWindow::toggleStatusBar()

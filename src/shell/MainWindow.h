@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Dialogs.h"
 #include "shell/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -28,6 +29,9 @@ class MainWindow : public QMainWindow
 public:
     MainWindow(Program& program, WidgetEffects& effects, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // What File > Save Results Page asks the file dialog.
+    Dialogs::SaveRequest saveResultsRequest() const;
 
     // The File and View menus' commands.
     void newSession();
