@@ -40,15 +40,6 @@ QString engineAddressPath(int engine)
     return EngineAddress(engineTable().at(engine), QString(), QStringLiteral("acme")).mid(7);
 }
 
-QStringList rowsOf(const QListView* view)
-{
-    QStringList rows;
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        rows << view->model()->index(row, 0).data().toString();
-    }
-    return rows;
-}
-
 } // namespace
 
 class WindowSearchTest : public QObject
