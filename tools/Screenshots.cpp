@@ -7,12 +7,15 @@
 //                                         working folder it is started with
 
 #include "app/Program.h"
+#include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "shell/AboutDialog.h"
+#include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/WidgetEffects.h"
+#include "support/loopback/LoopbackWeb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +105,54 @@ bool saveResults(const QString& folder)
     return ok;
 }
 
+// The Search tab while a search verifies its pages, over a loopback web
+// whose pages come slowly enough to be seen.
+bool saveRunningSearch(const QString& folder)
+{
+    qv::test::LoopbackWeb web;
+    web.start();
+    QByteArray links;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = QStringLiteral("/news/%1.html").arg(i);
+        links += "<a href=\"" + web.url(path).toUtf8() + "\">" + QByteArray::number(i) + "</a>\n";
+        web.setPage(path, "<html>Acme Widgets in the news, part " + QByteArray::number(i) +
+                              QByteArray(400, ' ') + "</html>");
+        web.setFault(path, qv::test::Fault::Drip);
+    }
+    web.setDripPace(16, 5);
+    web.setPage(QStringLiteral("/Titles?qt=Acme%20Widgets&col=WW&sv=IS&ud4=1&nh=100"), links);
+    {
+        qv::SettingsStore store;
+        qv::MainForm form;
+        qv::EngineHosts hosts;
+        for (const QString& key : qv::EngineHosts::keys()) {
+            hosts.setHost(key, web.host());
+        }
+        form.trademarks.append(QStringLiteral("Acme Widgets"));
+        form.timeOutAdjustSlider.setValue(5);
+        qv::SaveSettings(store, form, hosts, nullptr);
+        store.sync();
+    }
+    qv::WidgetEffects effects;
+    qv::Program program(effects);
+    qv::MainWindow window(program, effects);
+    window.show();
+    window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
+    QApplication::processEvents();
+    bool ok = false;
+    QTimer glimpse;
+    QObject::connect(&glimpse, &QTimer::timeout, [&] {
+        auto* clip = window.findChild<qv::ClipPlayer*>(QStringLiteral("Animation2"));
+        if (!ok && clip->isVisible() && clip->framesShown() > 3 && program.form().ProgressBar.value() > 30) {
+            ok = save(window, folder + QStringLiteral("/tab-search-running.png"));
+            window.stopSearch();
+        }
+    });
+    glimpse.start(50);
+    window.startSearch();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,7 +169,8 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     QDir::setCurrent(home.path());
 
-    bool ok = true;
+    bool ok = saveRunningSearch(folder);
+
     {
         qv::SplashWindow splash;
         splash.showNow();

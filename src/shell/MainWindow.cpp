@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "app/Program.h"
+#include "app/ProgramFiles.h"
 #include "core/ListCommands.h"
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
@@ -8,7 +9,6 @@
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
-#include "app/ProgramFiles.h"
 #include "shell/ReportCopy.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"

@@ -1,10 +1,10 @@
 #include "shell/RunWindow.h"
 
 #include "app/Program.h"
+#include "app/ProgramFiles.h"
 #include "core/Version.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
-#include "app/ProgramFiles.h"
 #include "shell/SplashWindow.h"
 #include "shell/WidgetEffects.h"
 
