@@ -38,9 +38,14 @@ SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, 
     : m_form(form), m_database(database), m_report(report), m_rule(rule)
 {}
 
+QString SessionComparison::groupHeader(const QString& keyword)
+{
+    return QStringLiteral("**** ") + keyword + QStringLiteral(":");
+}
+
 void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)
 {
-    const QString header = QStringLiteral("**** ") + keyword + QStringLiteral(":");
+    const QString header = groupHeader(keyword);
     for (ListModel* list :
          {&m_form.listNew, &m_form.listCurrent, &m_form.listRemoved, &m_form.listReturned}) {
         m_rule.step([&] { list->append(header); });
