@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and saves pictures of the window's six tabs,
-# the splash and the About box into docs/, on a virtual display.
+# Sets everything up, builds, and saves pictures of the window into docs/, on
+# a virtual display: the six tabs, the splash and the About box on sample
+# settings, then the Results tab filled by three searches of the demo web
+# (in a folder of its own) and the save dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 build_dir=$(scripts/build.sh | tail -n 1)
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-    "$build_dir/tools/quorvane_screenshots" docs
-rm -rf "$runtime"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+display=(xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96")
+
+"${display[@]}" "$build_dir/tools/quorvane_screenshots" docs
+
+for round in 1 2 3; do
+    XDG_DATA_HOME="$work/home" "$build_dir/bin/quorvane-demo" --batch >/dev/null 2>&1
+done
+demo="$work/home/Quorvane-demo"
+(cd "$demo/data/Quorvane" &&
+    XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" \
+        "${display[@]}" "$OLDPWD/$build_dir/tools/quorvane_screenshots" "$OLDPWD/docs" --results)

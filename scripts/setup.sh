@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
-    xvfb xauth
+    xvfb xauth desktop-file-utils
     clang-14 libclang-rt-14-dev  # the fuzz harnesses (scripts/fuzz.sh)
 )
 

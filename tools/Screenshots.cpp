@@ -1,21 +1,33 @@
-// Shows the real window on sample settings and saves a picture of each tab,
-// the splash and the About box. Run under a display (xvfb-run), see
-// scripts/screenshots.sh.
+// Shows the real window and saves pictures of it. Run under a display
+// (xvfb-run), see scripts/screenshots.sh.
+//   quorvane_screenshots FOLDER           each tab, the splash and the About
+//                                         box, on sample settings of its own
+//   quorvane_screenshots FOLDER --results the Results tab with each group and
+//                                         the save dialog, on the settings and
+//                                         working folder it is started with
 
 #include "app/Program.h"
+#include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "shell/AboutDialog.h"
+#include "shell/ClipPlayer.h"
+#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
 #include "shell/WidgetEffects.h"
+#include "support/loopback/LoopbackWeb.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QListView>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -61,6 +73,86 @@ bool save(QWidget& widget, const QString& path)
     return saved;
 }
 
+// The Results tab with each group in front, its second entry clicked, and the
+// save dialog of File > Save Results Page.
+bool saveResults(const QString& folder)
+{
+    qv::WidgetEffects effects;
+    qv::Program program(effects);
+    qv::MainWindow window(program, effects);
+    window.show();
+    QApplication::processEvents();
+    bool ok = true;
+    auto* strip = window.findChild<QTabBar*>(QStringLiteral("TabStrip2"));
+    const QStringList lists{QStringLiteral("listNew"), QStringLiteral("listCurrent"),
+                            QStringLiteral("listRemoved"), QStringLiteral("listReturned")};
+    const QStringList names{QStringLiteral("results-new"), QStringLiteral("results-still-there"),
+                            QStringLiteral("results-gone"), QStringLiteral("results-returned")};
+    for (int i = 0; i < strip->count(); ++i) {
+        strip->setCurrentIndex(i);
+        auto* list = static_cast<qv::ListModel*>(window.findChild<QListView*>(lists.at(i))->model());
+        if (list->count() > 1) {
+            list->select(1);
+        }
+        QApplication::processEvents();
+        ok &= save(window, folder + QLatin1Char('/') + names.at(i) + QStringLiteral(".png"));
+    }
+    std::unique_ptr<QFileDialog> dialog(qv::Dialogs::makeSaveDialog(&window, window.saveResultsRequest()));
+    dialog->setDirectory(QDir::homePath());
+    dialog->show();
+    QApplication::processEvents();
+    ok &= save(*dialog, folder + QStringLiteral("/save-dialog.png"));
+    return ok;
+}
+
+// The Search tab while a search verifies its pages, over a loopback web
+// whose pages come slowly enough to be seen.
+bool saveRunningSearch(const QString& folder)
+{
+    qv::test::LoopbackWeb web;
+    web.start();
+    QByteArray links;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = QStringLiteral("/news/%1.html").arg(i);
+        links += "<a href=\"" + web.url(path).toUtf8() + "\">" + QByteArray::number(i) + "</a>\n";
+        web.setPage(path, "<html>Acme Widgets in the news, part " + QByteArray::number(i) +
+                              QByteArray(400, ' ') + "</html>");
+        web.setFault(path, qv::test::Fault::Drip);
+    }
+    web.setDripPace(16, 5);
+    web.setPage(QStringLiteral("/Titles?qt=Acme%20Widgets&col=WW&sv=IS&ud4=1&nh=100"), links);
+    {
+        qv::SettingsStore store;
+        qv::MainForm form;
+        qv::EngineHosts hosts;
+        for (const QString& key : qv::EngineHosts::keys()) {
+            hosts.setHost(key, web.host());
+        }
+        form.trademarks.append(QStringLiteral("Acme Widgets"));
+        form.timeOutAdjustSlider.setValue(5);
+        qv::SaveSettings(store, form, hosts, nullptr);
+        store.sync();
+    }
+    qv::WidgetEffects effects;
+    qv::Program program(effects);
+    qv::MainWindow window(program, effects);
+    window.show();
+    window.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
+    QApplication::processEvents();
+    bool ok = false;
+    QTimer glimpse;
+    QObject::connect(&glimpse, &QTimer::timeout, [&] {
+        auto* clip = window.findChild<qv::ClipPlayer*>(QStringLiteral("Animation2"));
+        if (!ok && clip->isVisible() && clip->framesShown() > 3 && program.form().ProgressBar.value() > 30) {
+            ok = save(window, folder + QStringLiteral("/tab-search-running.png"));
+            window.stopSearch();
+        }
+    });
+    glimpse.start(50);
+    window.startSearch();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,12 +161,16 @@ int main(int argc, char* argv[])
     const QString folder =
         QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs")).absolutePath();
     QDir().mkpath(folder);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--results"))) {
+        return saveResults(folder) ? 0 : 1;
+    }
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     QDir::setCurrent(home.path());
 
-    bool ok = true;
+    bool ok = saveRunningSearch(folder);
+
     {
         qv::SplashWindow splash;
         splash.showNow();

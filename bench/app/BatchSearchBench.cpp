@@ -1,7 +1,8 @@
 // A whole search (engine queries, verification of every candidate, history and
 // report) over a loopback web, beside a blocking POSIX client making the same
-// requests in the same run; and the peak memory of a search whose candidate
-// list is full.
+// requests in the same run, for 4 keywords with 1,000 and with 3,000 pages,
+// with the system calls of each per candidate; and the peak memory of a
+// search whose candidate list is full.
 
 #include "../web/BlockingClient.h"
 #include "core/Context.h"
@@ -12,6 +13,7 @@
 #include "session/SearchSession.h"
 #include "store/ResultsDatabase.h"
 #include "support/QuietEffects.h"
+#include "support/SyscallCount.h"
 #include "support/loopback/LoopbackWeb.h"
 #include "verify/Verification.h"
 #include "web/PageFetcher.h"
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -134,9 +137,29 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The calls of one name that come at least once every other candidate, most first.
+void printPerCandidate(const char* what, const qv::bench::SyscallCounts& counts, int candidates)
+{
+    std::printf("  system calls per candidate, %s: %.1f\n", what,
+                double(qv::bench::totalOf(counts)) / candidates);
+    std::vector<std::pair<long, std::string>> rows;
+    for (const auto& [name, calls] : counts) {
+        if (2 * calls >= candidates) {
+            rows.emplace_back(calls, name);
+        }
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    std::printf("   ");
+    for (const auto& [calls, name] : rows) {
+        std::printf(" %s %.1f", name.c_str(), double(calls) / candidates);
+    }
+    std::printf("\n");
+}
+
 // Each round is a first search over a fresh history, so every round does the
-// same work: 1,000 new pages.
-void benchFourKeywords()
+// same work: 4 x pagesPerKeyword new pages. A last round of each side runs
+// with strace counting its system calls, and is not timed.
+void benchFourKeywords(int pagesPerKeyword)
 {
     constexpr int rounds = 5;
     LoopbackWeb web;
@@ -144,8 +167,12 @@ void benchFourKeywords()
     QStringList keywords;
     for (int k = 0; k < 4; ++k) {
         keywords << QStringLiteral("acme%1").arg(k);
-        publish(web, keywords.last(), 250);
+        publish(web, keywords.last(), pagesPerKeyword);
     }
+    auto freshFolder = [] {
+        return std::make_unique<QTemporaryDir>(qEnvironmentVariable("BENCH_DIR", QDir::tempPath()) +
+                                               QStringLiteral("/bench-XXXXXX"));
+    };
 
     std::vector<double> searches;
     std::vector<double> blocking;
@@ -154,9 +181,8 @@ void benchFourKeywords()
     int candidates = 0;
     qsizetype requestCount = 0;
     for (int round = 0; round < rounds; ++round) {
-        QTemporaryDir folder(qEnvironmentVariable("BENCH_DIR", QDir::tempPath()) +
-                             QStringLiteral("/bench-XXXXXX"));
-        Search search(web, folder.path());
+        const auto folder = freshFolder();
+        Search search(web, folder->path());
         for (const QString& keyword : keywords) {
             search.form.trademarks.append(keyword);
         }
@@ -170,6 +196,26 @@ void benchFourKeywords()
         blocking.push_back(replayBlocking(web, requests));
     }
 
+    qv::bench::SyscallCounts ourCalls;
+    qv::bench::SyscallCounts referenceCalls;
+    {
+        const auto folder = freshFolder();
+        Search search(web, folder->path());
+        for (const QString& keyword : keywords) {
+            search.form.trademarks.append(keyword);
+        }
+        web.clearLog();
+        {
+            qv::bench::SyscallCount count;
+            search.run();
+            ourCalls = count.finish();
+        }
+        const QList<QByteArray> requests = web.requests();
+        qv::bench::SyscallCount count;
+        replayBlocking(web, requests);
+        referenceCalls = count.finish();
+    }
+
     const double ours = median(searches);
     const double reference = median(blocking);
     std::printf("Batch search, 4 keywords, %d new pages (%lld requests), median of %d rounds\n", candidates,
@@ -179,7 +225,14 @@ void benchFourKeywords()
         pauses);
     std::printf("    of which FetchPage:                   %8.3f s\n", median(fetching));
     std::printf("  blocking POSIX loop, same requests:      %8.3f s\n", reference);
-    std::printf("  ratio: %.2f (goal: within 1.5)\n\n", ours / reference);
+    std::printf("  ratio: %.2f (goal: within 1.5)\n", ours / reference);
+    if (ourCalls.empty() || referenceCalls.empty()) {
+        std::printf("  system calls: not counted (strace could not attach)\n\n");
+        return;
+    }
+    printPerCandidate("search", ourCalls, candidates);
+    printPerCandidate("blocking loop", referenceCalls, candidates);
+    std::printf("\n");
 }
 
 void benchFullCandidateList()
@@ -205,7 +258,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    benchFourKeywords();
+    benchFourKeywords(250);
+    benchFourKeywords(750);
     if (!arguments.contains(QStringLiteral("--no-full-list"))) {
         benchFullCandidateList();
     }

@@ -18,8 +18,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using qv::test::LoopbackWeb;
 
@@ -64,6 +65,12 @@ void publish(LoopbackWeb& web, int pages)
         web.setPage(path, "<html><body>A page about acme number " + QByteArray::number(i) + "</body></html>");
     }
     web.setPage(QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100"), results);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 double seconds(const QElapsedTimer& clock)
@@ -164,13 +171,29 @@ int main(int argc, char* argv[])
         const int pages = pagesAt > 0 ? QCoreApplication::arguments().value(pagesAt + 1).toInt()
                                       : qv::ListModel::MaxEntries - 1;
         publish(web, pages);
+        // The two runs take turns, so a machine that gets busier or quieter
+        // during the benchmark weighs on both alike; the medians are compared.
+        const int roundsAt = QCoreApplication::arguments().indexOf(QStringLiteral("--rounds"));
+        const int rounds = roundsAt > 0 ? QCoreApplication::arguments().value(roundsAt + 1).toInt() : 3;
+        std::vector<double> headlessTimes;
+        std::vector<double> windowTimes;
         int headlessPages = 0;
         int windowPages = 0;
-        const double headless = headlessSearch(web, headlessPages);
-        const double windowed = windowSearch(web, windowPages);
-        std::printf("Search whose candidate list reaches %d entries\n", pages + 1);
+        for (int round = 0; round < rounds; ++round) {
+            headlessTimes.push_back(headlessSearch(web, headlessPages));
+            windowTimes.push_back(windowSearch(web, windowPages));
+        }
+        const double headless = median(headlessTimes);
+        const double windowed = median(windowTimes);
+        std::printf("Search whose candidate list reaches %d entries, median of %d rounds taking turns\n",
+                    pages + 1, rounds);
         std::printf("  headless run:             %7.2f s (%d pages confirmed)\n", headless, headlessPages);
         std::printf("  from the window's click:  %7.2f s (%d pages confirmed)\n", windowed, windowPages);
+        std::printf("  each round (headless / window):");
+        for (int round = 0; round < rounds; ++round) {
+            std::printf(" %.2f/%.2f", headlessTimes[size_t(round)], windowTimes[size_t(round)]);
+        }
+        std::printf("\n");
         std::printf("  ratio: %.2f (goal: within 1.25)\n\n", windowed / headless);
     }
 

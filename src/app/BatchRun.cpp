@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
+#include "verify/SessionComparison.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -88,8 +89,7 @@ int pageEntries(const ListModel& pages, const ListModel& twins)
 {
     int count = 0;
     for (int i = 0; i < pages.count(); ++i) {
-        const bool header =
-            i < twins.count() && pages.at(i) == QStringLiteral("**** ") + twins.at(i) + QLatin1Char(':');
+        const bool header = i < twins.count() && pages.at(i) == SessionComparison::groupHeader(twins.at(i));
         if (!header) {
             ++count;
         }

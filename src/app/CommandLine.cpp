@@ -42,6 +42,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption paths(QStringLiteral("paths"),
+                                   QStringLiteral("Show where the program keeps and finds its files."));
     const QCommandLineOption batch(QStringLiteral("batch"),
                                    QStringLiteral("Run one search without a window."));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
@@ -54,7 +56,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
-    parser.addOptions({help, version, batch, verbose, site, levels, newsgroups});
+    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups});
 
     if (!parser.parse(arguments)) {
         return refuse(parser.errorText());
@@ -68,6 +70,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         line.action = CommandLine::ShowVersion;
         line.text = QStringLiteral("Quorvane ") + versionText();
+        return line;
+    }
+    if (parser.isSet(paths)) {
+        line.action = CommandLine::ShowPaths;
         return line;
     }
     if (!parser.positionalArguments().isEmpty()) {

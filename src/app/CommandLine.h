@@ -22,6 +22,7 @@ struct CommandLine
         RunBatch,
         ShowHelp,
         ShowVersion,
+        ShowPaths,
         Refuse
     };
 

@@ -43,36 +43,29 @@ void Program::Command1_Click()
 
 void Program::collectWarnings()
 {
-    m_warnings = m_restoreWarnings;
+    m_searchWarnings.clear();
     m_exitStatus = 0;
-    const QString database = ResultsDatabase::defaultFileName();
-    if (!m_databaseOpen) {
-        const QString reason =
-            folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
-        m_warnings << QStringLiteral("The results database %1 could not be opened (%2): the pages were "
-                                     "compared with no history and nothing was stored.")
-                          .arg(database, reason);
-        m_exitStatus = 1;
-    } else if (m_database.isReadOnly()) {
-        m_warnings << QStringLiteral("The results database %1 is write-protected: the changes of this "
-                                     "search were not stored.")
-                          .arg(database);
+    const QString database = databaseProblem();
+    if (!database.isEmpty()) {
+        m_searchWarnings << database;
         m_exitStatus = 1;
     }
     if (!m_report.writeProblem().isEmpty()) {
-        m_warnings << QStringLiteral("The report %1 could not be written (%2).")
-                          .arg(m_report.path(), m_report.writeProblem());
+        m_searchWarnings << QStringLiteral("The report %1 could not be written (%2).")
+                                .arg(m_report.path(), m_report.writeProblem());
         m_exitStatus = 1;
     }
     if (m_form.results.refusedAppends() > 0) {
-        m_warnings << QStringLiteral("The candidate list is full (%1 entries): %2 further entries the search "
-                                     "found (pages, or keywords with their pages) were not checked.")
-                          .arg(ListModel::MaxEntries)
-                          .arg(m_form.results.refusedAppends());
+        m_searchWarnings << QStringLiteral(
+                                "The candidate list is full (%1 entries): %2 further entries the search "
+                                "found (pages, or keywords with their pages) were not checked.")
+                                .arg(ListModel::MaxEntries)
+                                .arg(m_form.results.refusedAppends());
     }
     if (!m_fetcher.proxyProblem().isEmpty()) {
-        m_warnings << QStringLiteral("The proxy %1 could not be used: %2, so no page was fetched through it.")
-                          .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
+        m_searchWarnings << QStringLiteral(
+                                "The proxy %1 could not be used: %2, so no page was fetched through it.")
+                                .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
     }
     QStringList unanswered;
     int keywordLines = 0;
@@ -84,17 +77,48 @@ void Program::collectWarnings()
         }
     }
     if (keywordLines > 0 && unanswered.size() == keywordLines) {
-        m_warnings << QStringLiteral("No search engine answered at all (is the network down or the proxy "
-                                     "wrong?): the stored pages were left as they were.");
+        m_searchWarnings << QStringLiteral(
+            "No search engine answered at all (is the network down or the proxy "
+            "wrong?): the stored pages were left as they were.");
         m_exitStatus = 3;
     } else if (!unanswered.isEmpty()) {
-        m_warnings << QStringLiteral("No search engine answered for %1: the stored pages of %2 were left as "
-                                     "they were.")
-                          .arg(QLatin1Char('"') + unanswered.join(QStringLiteral("\", \"")) +
-                                   QLatin1Char('"'),
-                               unanswered.size() == 1 ? QStringLiteral("that keyword")
-                                                      : QStringLiteral("those keywords"));
+        m_searchWarnings << QStringLiteral(
+                                "No search engine answered for %1: the stored pages of %2 were left as "
+                                "they were.")
+                                .arg(QLatin1Char('"') + unanswered.join(QStringLiteral("\", \"")) +
+                                         QLatin1Char('"'),
+                                     unanswered.size() == 1 ? QStringLiteral("that keyword")
+                                                            : QStringLiteral("those keywords"));
     }
+    m_warnings = m_restoreWarnings + m_searchWarnings;
+}
+
+QString Program::databaseProblem() const
+{
+    const QString database = ResultsDatabase::defaultFileName();
+    if (!m_databaseOpen) {
+        const QString reason =
+            folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
+        return QStringLiteral("The results database %1 could not be opened (%2): the pages are compared "
+                              "with no history and nothing is stored.")
+            .arg(database, reason);
+    }
+    if (m_database.isReadOnly()) {
+        return QStringLiteral("The results database %1 is write-protected: the changes of a search are not "
+                              "stored.")
+            .arg(database);
+    }
+    return {};
+}
+
+QStringList Program::startWarnings() const
+{
+    QStringList warnings = m_restoreWarnings;
+    const QString database = databaseProblem();
+    if (!database.isEmpty()) {
+        warnings << database;
+    }
+    return warnings;
 }
 
 bool Program::save(const WindowGeometry* geometry)

@@ -50,6 +50,11 @@ public:
     // What went wrong in the last search (or the restore before it) that the
     // run survived but the user must know: one plain-text line each.
     const QStringList& warnings() const { return m_warnings; }
+    // The lines of warnings() that the search itself found.
+    const QStringList& searchWarnings() const { return m_searchWarnings; }
+    // What the user must know right after the restore: a settings file set
+    // aside, a results database that cannot be used.
+    QStringList startWarnings() const;
     // The exit status the headless run derives from them: 3 when no engine
     // answered at all, else 1 when the database or the report could not be
     // used, else 0.
@@ -64,6 +69,7 @@ public:
 
 private:
     void collectWarnings();
+    QString databaseProblem() const;
 
     MainForm m_form;
     SettingsStore m_store;
@@ -77,6 +83,7 @@ private:
     SearchSession m_session;
     std::unique_ptr<RunLock> m_lock;
     QStringList m_restoreWarnings;
+    QStringList m_searchWarnings;
     QStringList m_warnings;
     int m_exitStatus = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/ProgramFiles.h"
 #include "core/Version.h"
 
 #ifdef QUORVANE_WITH_WINDOW
@@ -42,6 +43,12 @@ int main(int argc, char* argv[])
     case qv::CommandLine::ShowVersion:
         out << line.text << '\n';
         return 0;
+    case qv::CommandLine::ShowPaths: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        out << qv::ProgramPaths();
+        return 0;
+    }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
         return 2;

@@ -1,8 +1,8 @@
 #include "shell/AboutDialog.h"
 
+#include "app/ProgramFiles.h"
 #include "core/Version.h"
 #include "shell/Guarded.h"
-#include "shell/ProgramFiles.h"
 #include "shell/SystemInfo.h"
 
 #include <QFrame>

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTimer>
 #include <cmath>
 
 namespace qv {
@@ -101,7 +102,39 @@ int selectedRowOf(const QItemSelectionModel& selection)
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
-void showSelection(QListView& view, const ListModel& list, int row)
+// Brings a list's selected entry into view a moment after it was selected.
+// Verification selects every candidate in turn, thousands a second; the
+// view follows at most every FollowMs instead of scrolling at each one.
+class SelectionFollower : public QObject
+{
+public:
+    static constexpr int FollowMs = 50;
+
+    explicit SelectionFollower(QListView& view) : QObject(&view), m_view(view)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(FollowMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const QModelIndex current = m_view.currentIndex();
+            if (current.isValid()) {
+                m_view.scrollTo(current);
+            }
+        });
+    }
+
+    void follow()
+    {
+        if (!m_timer.isActive()) {
+            m_timer.start();
+        }
+    }
+
+private:
+    QListView& m_view;
+    QTimer m_timer;
+};
+
+void showSelection(QListView& view, const ListModel& list, int row, SelectionFollower& follower)
 {
     QItemSelectionModel* selection = view.selectionModel();
     if (selectedRowOf(*selection) == row) {
@@ -112,7 +145,11 @@ void showSelection(QListView& view, const ListModel& list, int row)
         return;
     }
     const QModelIndex index = list.index(row);
+    const bool autoScroll = view.hasAutoScroll();
+    view.setAutoScroll(false);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view.setAutoScroll(autoScroll);
+    follower.follow();
 }
 
 } // namespace
@@ -125,7 +162,8 @@ void bindList(QListView& view, ListModel& list)
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setModel(&list);
-    showSelection(view, list, list.selected());
+    auto* follower = new SelectionFollower(view);
+    showSelection(view, list, list.selected(), *follower);
     QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &list, [&view, &list] {
         const int row = selectedRowOf(*view.selectionModel());
         if (row == list.selected()) {
@@ -138,7 +176,7 @@ void bindList(QListView& view, ListModel& list)
         }
     });
     QObject::connect(&list, &ListModel::selectionChanged, &view,
-                     [&view, &list](int row) { showSelection(view, list, row); });
+                     [&view, &list, follower](int row) { showSelection(view, list, row, *follower); });
 }
 
 void bindExcerptBox(QPlainTextEdit& box, TextValue& value)

@@ -14,6 +14,14 @@ BusyCaption::BusyCaption(const QString& objectName, const QString& text, QWidget
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void BusyCaption::setFramed()
+{
+    m_caption->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_caption->setIndent(4);
+    m_size = QSize(1, m_caption->sizeHint().height());
+    updateGeometry();
+}
+
 void BusyCaption::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -20,6 +20,9 @@ public:
     explicit BusyCaption(const QString& objectName, const QString& text = {}, QWidget* parent = nullptr);
 
     QLabel* caption() const { return m_caption; }
+    // Draws the caption in a sunken panel, where its own background would
+    // otherwise stand out from what lies behind it.
+    void setFramed();
 
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_size; }

@@ -37,6 +37,7 @@ void ClipPlayer::load(const QString& filePath)
     m_file = filePath;
     const QUrl source = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath());
     if (m_player->source() != source) {
+        m_pictures.clear();
         m_player->setSource(source);
     }
 }
@@ -75,7 +76,16 @@ void ClipPlayer::showFrame(const QVideoFrame& frame)
     if (!frame.isValid() || m_file.isEmpty()) {
         return;
     }
-    const QImage image = frame.toImage();
+    // The clip loops, so each of its few frames is converted once: the
+    // conversion looks for a graphics context at every call, which would cost
+    // the window's thread more than the clip is worth.
+    const qint64 clipMicroseconds = m_player->duration() * 1000;
+    const qint64 place = clipMicroseconds > 0 ? frame.startTime() % clipMicroseconds : frame.startTime();
+    auto cached = m_pictures.constFind(place);
+    if (cached == m_pictures.cend()) {
+        cached = m_pictures.insert(place, frame.toImage());
+    }
+    const QImage& image = cached.value();
     if (image.isNull()) {
         return;
     }

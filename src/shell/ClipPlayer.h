@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 
 class QMediaPlayer;
@@ -36,6 +38,7 @@ private:
     QMediaPlayer* m_player;
     QVideoSink* m_sink;
     QString m_file;
+    QHash<qint64, QImage> m_pictures; // by the frame's place in the clip
     int m_framesShown = 0;
 };
 

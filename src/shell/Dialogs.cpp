@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <memory>
 
 namespace qv {
 
@@ -51,23 +52,30 @@ MessageAnswer askForReal(QWidget* parent, const QString& text, const QString& ti
 
 QString chooseForReal(QWidget* parent, const Dialogs::SaveRequest& request)
 {
-    QFileDialog dialog(parent, request.title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
-                      QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.pattern));
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.proposedName.isEmpty()) {
-        dialog.selectFile(request.proposedName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    std::unique_ptr<QFileDialog> dialog(Dialogs::makeSaveDialog(parent, request));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 } // namespace
+
+QFileDialog* Dialogs::makeSaveDialog(QWidget* parent, const SaveRequest& request)
+{
+    auto* dialog = new QFileDialog(parent, request.title);
+    dialog->setObjectName(QStringLiteral("CommDlg"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
+                       QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.pattern));
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.proposedName.isEmpty()) {
+        dialog->selectFile(request.proposedName);
+    }
+    return dialog;
+}
 
 MessageAnswer Dialogs::message(QWidget* parent, const QString& text, const QString& title,
                                MessageButtons buttons)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace qv {
@@ -32,6 +33,9 @@ public:
     // The chosen file name, with the default suffix added to a name typed
     // without one; "" when cancelled.
     static QString saveFileName(QWidget* parent, const SaveRequest& request);
+
+    // The dialog that saveFileName shows, set up but not shown.
+    static QFileDialog* makeSaveDialog(QWidget* parent, const SaveRequest& request);
 
     // For tests.
     static void scriptAnswers(bool scripted);

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "app/Program.h"
+#include "app/ProgramFiles.h"
 #include "core/ListCommands.h"
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
@@ -8,7 +9,6 @@
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
-#include "shell/ProgramFiles.h"
 #include "shell/ReportCopy.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"
@@ -182,6 +182,20 @@ void MainWindow::startSearch()
     }
     if (m_closeAfterSearch) {
         close();
+        return;
+    }
+    // What the search survived but the user must know, once it has ended.
+    const QStringList& warnings = m_program.searchWarnings();
+    if (!warnings.isEmpty()) {
+        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
+    }
+}
+
+void MainWindow::showStartWarnings()
+{
+    const QStringList warnings = m_program.startWarnings();
+    if (!warnings.isEmpty()) {
+        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
     }
 }
 
@@ -227,13 +241,7 @@ void MainWindow::saveResultsPage()
     if (m_program.isSearching()) {
         return;
     }
-    Dialogs::SaveRequest request;
-    request.title = QStringLiteral("Save File");
-    request.filterName = QStringLiteral("HTML");
-    request.pattern = QStringLiteral("*.htm*");
-    request.defaultSuffix = QStringLiteral("htm");
-    request.proposedName = m_lastSaveName;
-    const QString target = Dialogs::saveFileName(this, request);
+    const QString target = Dialogs::saveFileName(this, saveResultsRequest());
     if (target.isEmpty()) {
         return;
     }
@@ -242,6 +250,17 @@ void MainWindow::saveResultsPage()
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
+}
+
+Dialogs::SaveRequest MainWindow::saveResultsRequest() const
+{
+    Dialogs::SaveRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filterName = QStringLiteral("HTML");
+    request.pattern = QStringLiteral("*.htm*");
+    request.defaultSuffix = QStringLiteral("htm");
+    request.proposedName = m_lastSaveName;
+    return request;
 }
 
 void MainWindow::toggleStatusBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Dialogs.h"
 #include "shell/WindowPlacement.h"
 
 #include <QMainWindow>
@@ -29,6 +30,9 @@ public:
     MainWindow(Program& program, WidgetEffects& effects, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // What File > Save Results Page asks the file dialog.
+    Dialogs::SaveRequest saveResultsRequest() const;
+
     // The File and View menus' commands.
     void newSession();
     void saveResultsPage();
@@ -37,6 +41,10 @@ public:
     void refresh();
     void openHelp();
     void showAbout();
+
+    // Says, in one message, what the restore found wrong (a settings file
+    // set aside, a database that cannot be used); nothing when all is well.
+    void showStartWarnings();
 
     // Start Search and Stop.
     void startSearch();

@@ -1,15 +1,16 @@
 #include "shell/RunWindow.h"
 
 #include "app/Program.h"
+#include "app/ProgramFiles.h"
 #include "core/Version.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
-#include "shell/ProgramFiles.h"
 #include "shell/SplashWindow.h"
 #include "shell/WidgetEffects.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <memory>
 #include <new>
 
@@ -75,6 +76,7 @@ int RunWindow(int& argc, char** argv)
         return 1;
     }
     splash.reset();
+    QTimer::singleShot(0, window.get(), [&window] { window->showStartWarnings(); });
     return QApplication::exec();
 }
 

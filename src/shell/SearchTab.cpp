@@ -50,6 +50,7 @@ SearchTab::SearchTab(MainForm& form, QWidget* parent) : QWidget(parent)
     bar->setAccessibleName(QStringLiteral("Progress"));
     bindProgressBar(*bar, form.ProgressBar);
     auto* progressPlace = new BusyCaption(QStringLiteral("ProgressLabel"));
+    progressPlace->setFramed();
     ProgressLabel = progressPlace->caption();
 
     auto* buttons = new QVBoxLayout;

@@ -51,6 +51,7 @@ QComboBox* levelChoice(TextValue& spiderLevel)
     choice->setObjectName(QStringLiteral("spiderLevel"));
     choice->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     choice->setCurrentIndex(-1);
+    choice->setMinimumContentsLength(3);
     bindChoice(*choice, spiderLevel);
     return choice;
 }

@@ -1,7 +1,7 @@
 #include "shell/SplashWindow.h"
 
+#include "app/ProgramFiles.h"
 #include "core/Version.h"
-#include "shell/ProgramFiles.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "shell/WidgetEffects.h"
 
+#include "app/ProgramFiles.h"
 #include "core/StepFailure.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
-#include "shell/ProgramFiles.h"
 
 #include <QAbstractItemView>
 #include <QLabel>

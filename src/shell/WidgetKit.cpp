@@ -56,6 +56,9 @@ QPlainTextEdit* helpText(const QString& objectName, const QString& text)
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     help->setPalette(palette);
     help->setAccessibleName(QStringLiteral("Help"));
+    QFont font = help->font();
+    font.setPointSizeF(font.pointSizeF() * 0.92);
+    help->setFont(font);
     return help;
 }
 

@@ -1,9 +1,11 @@
 #include "store/PreparedStatements.h"
 
 #include "core/StepFailure.h"
-#include "store/SqlStatement.h"
+#include "store/DatabaseFailure.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace qv {
 
@@ -49,20 +51,49 @@ PreparedStatements::Run PreparedStatements::run(const QString& sql, const QVaria
     return Run(query);
 }
 
-PreparedTransaction::PreparedTransaction(PreparedStatements& statements, Locking locking)
+QVariant PreparedStatements::value(const QString& sql, const QVariantList& values)
+{
+    Run single = run(sql, values);
+    return single.next() ? single.query().value(0) : QVariant();
+}
+
+bool PreparedStatements::inTransaction() const
+{
+    const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
+    if (!m_database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return false;
+    }
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
+}
+
+PreparedTransaction::PreparedTransaction(PreparedStatements& statements, Locking locking, Nesting nesting)
     : m_statements(statements)
 {
-    m_statements.run(locking == Locking::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                                   : QStringLiteral("BEGIN"));
+    if (!m_statements.inTransaction()) {
+        m_kind = Kind::Outermost;
+        m_statements.run(locking == Locking::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                                       : QStringLiteral("BEGIN"));
+    } else if (nesting == Nesting::Savepoint) {
+        m_kind = Kind::Savepoint;
+        m_statements.run(QStringLiteral("SAVEPOINT joined"));
+    } else {
+        m_kind = Kind::Joined;
+    }
 }
 
 PreparedTransaction::~PreparedTransaction()
 {
-    if (!m_open) {
+    if (!m_open || m_kind == Kind::Joined) {
         return;
     }
     try {
-        m_statements.run(QStringLiteral("ROLLBACK"));
+        if (m_kind == Kind::Savepoint) {
+            m_statements.run(QStringLiteral("ROLLBACK TO joined"));
+            m_statements.run(QStringLiteral("RELEASE joined"));
+        } else {
+            m_statements.run(QStringLiteral("ROLLBACK"));
+        }
     } catch (const StepFailure&) {
         // SQLite has already ended a transaction that failed this way.
     }
@@ -70,7 +101,16 @@ PreparedTransaction::~PreparedTransaction()
 
 void PreparedTransaction::commit()
 {
-    m_statements.run(QStringLiteral("COMMIT"));
+    switch (m_kind) {
+    case Kind::Outermost:
+        m_statements.run(QStringLiteral("COMMIT"));
+        break;
+    case Kind::Savepoint:
+        m_statements.run(QStringLiteral("RELEASE joined"));
+        break;
+    case Kind::Joined:
+        break;
+    }
     m_open = false;
 }
 

@@ -9,9 +9,9 @@
 
 namespace qv {
 
-// Prepares each statement once per connection and runs it again with new
-// values. A run finishes its statement when it goes out of scope, so that no
-// read stays open between operations.
+// The one way this store runs SQL: each statement is prepared once per
+// connection and run again with new values. A run finishes its statement
+// when it goes out of scope, so that no read stays open between operations.
 class PreparedStatements
 {
 public:
@@ -36,6 +36,12 @@ public:
     // Binds `values` to the placeholders in order and runs the statement.
     // Throws a Database StepFailure when it cannot be prepared or run.
     Run run(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, an invalid QVariant without a row.
+    QVariant value(const QString& sql, const QVariantList& values = {});
+
+    // Whether a transaction is open on the connection. SQLite itself ends
+    // one that a failure such as a full disk leaves unusable.
+    bool inTransaction() const;
 
 private:
     QSqlQuery& prepared(const QString& sql);
@@ -44,9 +50,16 @@ private:
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
 };
 
-// A transaction over prepared BEGIN/COMMIT statements, rolled back unless
-// committed. Immediate takes the write lock at once, waiting for another
-// program's write lock as long as the busy time-out allows.
+// A transaction, rolled back unless committed. Immediate takes the write
+// lock at once, waiting for another program's write lock as long as the busy
+// time-out allows.
+//
+// Begun while another transaction is open, it joins that one: its statements
+// become part of it and commit() leaves the committing to the outer one. A
+// statement that fails is undone by SQLite alone, so an operation whose only
+// change is one statement needs nothing more; with Nesting::Savepoint the
+// joining transaction is a savepoint, so that all of its statements are
+// undone together when it is not committed.
 class PreparedTransaction
 {
 public:
@@ -55,16 +68,31 @@ public:
         Deferred,
         Immediate
     };
+    enum class Nesting
+    {
+        Join,
+        Savepoint
+    };
 
-    PreparedTransaction(PreparedStatements& statements, Locking locking);
+    PreparedTransaction(PreparedStatements& statements, Locking locking, Nesting nesting = Nesting::Join);
     ~PreparedTransaction();
     PreparedTransaction(const PreparedTransaction&) = delete;
     PreparedTransaction& operator=(const PreparedTransaction&) = delete;
 
     void commit();
+    // False for one that joined an outer transaction.
+    bool isOutermost() const { return m_kind == Kind::Outermost; }
 
 private:
+    enum class Kind
+    {
+        Outermost,
+        Joined,
+        Savepoint
+    };
+
     PreparedStatements& m_statements;
+    Kind m_kind;
     bool m_open = true;
 };
 

@@ -1,10 +1,10 @@
 #include "store/ResultsDatabase.h"
 
 #include "core/StepFailure.h"
+#include "store/DatabaseFailure.h"
 #include "store/DatabaseFile.h"
 #include "store/PreparedStatements.h"
 #include "store/ResultsSchema.h"
-#include "store/SqlStatement.h"
 #include "store/UnicodeNoCase.h"
 #include "store/UrlIndex.h"
 
@@ -21,6 +21,7 @@ namespace qv {
 namespace {
 
 using Locking = PreparedTransaction::Locking;
+using Nesting = PreparedTransaction::Nesting;
 
 // How long an operation waits for another program's lock before it fails.
 constexpr int BusyTimeoutMilliseconds = 2000;
@@ -83,12 +84,11 @@ int checksAfterIncrement(const QVariant& checks, const QString& type)
 
 // Only a column of text affinity holds a text value exactly as it was
 // stored, so that the value compares by the collation alone.
-bool urlHasTextAffinity(QSqlDatabase& database, Table table)
+bool urlHasTextAffinity(PreparedStatements& sql, Table table)
 {
     const QString type =
-        singleValue(database,
-                    QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = 'URL' COLLATE NOCASE"),
-                    {tableName(table)})
+        sql.value(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = 'URL' COLLATE NOCASE"),
+                  {tableName(table)})
             .toString()
             .toUpper();
     return !type.contains(QStringLiteral("INT")) &&
@@ -112,6 +112,11 @@ struct ResultsDatabase::Connection
     UrlIndex goneIndex{Table::Gone};
     bool currentIndexable = false;
     bool goneIndexable = false;
+    // While a OneCommit lives: the transaction the operations share, begun
+    // by the first of them.
+    bool sharing = false;
+    std::optional<PreparedTransaction> shared;
+    bool sharedLost = false;
 
     PreparedStatements& sql()
     {
@@ -129,6 +134,23 @@ struct ResultsDatabase::Connection
     Locking forReading() const { return writeAheadLog && !readOnly ? Locking::Immediate : Locking::Deferred; }
     // A read-only connection cannot take the write lock; its writes fail.
     Locking forWriting() const { return readOnly ? Locking::Deferred : Locking::Immediate; }
+
+    // The transaction of one operation; while a OneCommit lives, a part of
+    // the shared one, which the first operation begins.
+    PreparedTransaction transaction(Locking locking, Nesting nesting = Nesting::Join)
+    {
+        if (sharing && !sql().inTransaction()) {
+            if (shared) {
+                // SQLite ended the shared one after a failure (a full disk,
+                // an I/O error): what it held is undone.
+                shared.reset();
+                forgetIndexes();
+                sharedLost = true;
+            }
+            shared.emplace(sql(), forWriting());
+        }
+        return PreparedTransaction(sql(), locking, nesting);
+    }
 
     void forgetIndexes()
     {
@@ -255,26 +277,26 @@ bool ResultsDatabase::open(const QString& filePath)
         // A file of our own keeps a write-ahead log: a change is saved by
         // appending it, and synced to disk only when the log is copied back.
         if (creating && !c.readOnly) {
-            runStatement(c.database, QStringLiteral("PRAGMA journal_mode=WAL"));
+            c.sql().run(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
-        c.writeAheadLog = singleValue(c.database, QStringLiteral("PRAGMA journal_mode")).toString() ==
-                          QStringLiteral("wal");
+        c.writeAheadLog =
+            c.sql().value(QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
         if (c.writeAheadLog && !c.readOnly) {
-            runStatement(c.database, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            c.sql().run(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
         PreparedTransaction waitForWriters(c.sql(), c.forReading());
         waitForWriters.commit();
-        const QString problem = layoutProblem(c.database);
+        const QString problem = layoutProblem(c.sql());
         if (!problem.isEmpty()) {
             failDatabase(QStringLiteral("Results database"),
                          QStringLiteral("not a results database: ") + problem);
         }
-        createMissingTables(c.database);
-        if (!tablesHaveIndexes(c.database) && installUnicodeNoCase(c.database)) {
+        createMissingTables(c.sql());
+        if (!tablesHaveIndexes(c.sql()) && installUnicodeNoCase(c.database)) {
             c.folding = CaseFolding::Unicode;
         }
-        c.currentIndexable = urlHasTextAffinity(c.database, Table::Current);
-        c.goneIndexable = urlHasTextAffinity(c.database, Table::Gone);
+        c.currentIndexable = urlHasTextAffinity(c.sql(), Table::Current);
+        c.goneIndexable = urlHasTextAffinity(c.sql(), Table::Gone);
     } catch (const StepFailure& failure) {
         close();
         c.openError = failure.description();
@@ -302,6 +324,8 @@ void ResultsDatabase::close()
 {
     Connection& c = *m_connection;
     c.openError.clear();
+    c.shared.reset();
+    c.sharing = c.sharedLost = false;
     c.statements.reset();
     c.forgetIndexes();
     c.dataVersion.reset();
@@ -319,7 +343,7 @@ void ResultsDatabase::close()
 bool ResultsDatabase::RecordExists(Field field, const QString& value, Table table)
 {
     Connection& c = *m_connection;
-    PreparedTransaction transaction(c.sql(), c.forReading());
+    PreparedTransaction transaction = c.transaction(c.forReading());
     const bool found = c.firstMatch(table, field, value).has_value();
     transaction.commit();
     return found;
@@ -328,7 +352,7 @@ bool ResultsDatabase::RecordExists(Field field, const QString& value, Table tabl
 bool ResultsDatabase::DeleteRecord(Field field, const QString& value, Table table)
 {
     Connection& c = *m_connection;
-    PreparedTransaction transaction(c.sql(), c.forWriting());
+    PreparedTransaction transaction = c.transaction(c.forWriting());
     const std::optional<qint64> id = c.firstMatch(table, field, value);
     // Run also without a match, so that a file that cannot be written fails
     // alike whether or not the record is there.
@@ -347,7 +371,7 @@ bool ResultsDatabase::DeleteRecord(Field field, const QString& value, Table tabl
 void ResultsDatabase::IncrementChecks(Field field, const QString& value, Table table)
 {
     Connection& c = *m_connection;
-    PreparedTransaction transaction(c.sql(), c.forWriting());
+    PreparedTransaction transaction = c.transaction(c.forWriting());
     const std::optional<qint64> id = c.firstMatch(table, field, value);
     int checks = 0;
     {
@@ -379,12 +403,14 @@ void ResultsDatabase::AddRecord(Table table, const NewRecord& record)
         }
         values << *record.Checks;
     }
+    PreparedTransaction transaction = c.transaction(c.forWriting());
     qint64 id = 0;
     {
         PreparedStatements::Run insert =
             c.sql().run(insertStatement(table, record.Checks.has_value()), values);
         id = insert.query().lastInsertId().toLongLong();
     }
+    transaction.commit();
     if (record.URL.isNull()) {
         c.index(table).invalidate();
     } else {
@@ -401,7 +427,7 @@ void ResultsDatabase::KeywordRecords(Table table, const QString& keyword,
 {
     Connection& c = *m_connection;
     auto inTransaction = [&c](auto&& read) {
-        PreparedTransaction transaction(c.sql(), c.forReading());
+        PreparedTransaction transaction = c.transaction(c.forReading());
         auto result = read();
         transaction.commit();
         return result;
@@ -434,20 +460,74 @@ void ResultsDatabase::KeywordRecords(Table table, const QString& keyword,
 void ResultsDatabase::ClearTable(Table table)
 {
     Connection& c = *m_connection;
+    PreparedTransaction transaction = c.transaction(c.forWriting());
     c.sql().run(QStringLiteral("DELETE FROM %1").arg(tableName(table)));
+    transaction.commit();
     c.index(table).setEmpty();
 }
 
 void ResultsDatabase::ClearTables()
 {
     Connection& c = *m_connection;
-    PreparedTransaction transaction(c.sql(), c.forWriting());
+    PreparedTransaction transaction = c.transaction(c.forWriting(), Nesting::Savepoint);
     for (const Table table : {Table::Gone, Table::Current}) {
         c.sql().run(QStringLiteral("DELETE FROM %1").arg(tableName(table)));
     }
     transaction.commit();
     c.index(Table::Gone).setEmpty();
     c.index(Table::Current).setEmpty();
+}
+
+ResultsDatabase::OneCommit::OneCommit(ResultsDatabase& database) : m_database(database)
+{
+    m_database.m_connection->sharing = true;
+    m_database.m_connection->sharedLost = false;
+}
+
+ResultsDatabase::OneCommit::~OneCommit()
+{
+    try {
+        commit();
+    } catch (const StepFailure&) {
+        // Nothing may leave a destructor; commit() is called where a failure counts.
+    }
+}
+
+void ResultsDatabase::OneCommit::commit()
+{
+    Connection& c = *m_database.m_connection;
+    if (!c.sharing) {
+        return;
+    }
+    c.sharing = false;
+    if (c.shared && !c.sql().inTransaction()) {
+        // SQLite ended it after a failure: what it held is undone.
+        c.shared.reset();
+        c.forgetIndexes();
+        c.sharedLost = true;
+    }
+    if (c.shared) {
+        // A failed COMMIT is rolled back: the indexes stay only when it succeeds.
+        struct RollBack
+        {
+            Connection& c;
+            bool committed = false;
+            ~RollBack()
+            {
+                c.shared.reset();
+                if (!committed) {
+                    c.forgetIndexes();
+                }
+            }
+        } end{c};
+        c.shared->commit();
+        end.committed = true;
+    }
+    if (c.sharedLost) {
+        c.sharedLost = false;
+        failDatabase(QStringLiteral("COMMIT"),
+                     QStringLiteral("SQLite undid the changes after a failure; the later ones are saved"));
+    }
 }
 
 QList<Record> ResultsDatabase::records(Table table)

@@ -74,6 +74,29 @@ public:
     // Every record of the table in stored order.
     QList<Record> records(Table table);
 
+    // The operations run while one lives share one transaction, which the
+    // first of them begins (taking the write lock) and commit() ends: the
+    // lookups and changes of one page then cost one commit instead of one
+    // each. Until then other programs see none of them and cannot write, so
+    // commit before anything that waits, such as the next fetch. A failing
+    // operation is undone alone, as without it. commit() throws a Database
+    // StepFailure when the changes could not be committed, also when SQLite
+    // undid them after a failure (a full disk, an I/O error). Ending
+    // uncommitted commits too, but says nothing of a failure.
+    class OneCommit
+    {
+    public:
+        explicit OneCommit(ResultsDatabase& database);
+        ~OneCommit();
+        OneCommit(const OneCommit&) = delete;
+        OneCommit& operator=(const OneCommit&) = delete;
+
+        void commit();
+
+    private:
+        ResultsDatabase& m_database;
+    };
+
 private:
     struct Connection;
     Connection* m_connection = nullptr;

@@ -1,6 +1,6 @@
 #include "store/ResultsSchema.h"
 
-#include "store/SqlStatement.h"
+#include "store/PreparedStatements.h"
 
 #include <QSqlQuery>
 
@@ -22,10 +22,9 @@ QString createStatement(Table table)
     return {};
 }
 
-bool tableExists(QSqlDatabase& database, Table table)
+bool tableExists(PreparedStatements& sql, Table table)
 {
-    const QVariant count = singleValue(
-        database,
+    const QVariant count = sql.value(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
         {tableName(table)});
     return count.toInt() > 0;
@@ -71,25 +70,23 @@ Record readRecord(Table table, const QSqlQuery& query)
 
 namespace {
 
-bool hasColumn(QSqlDatabase& database, Table table, const QString& column)
+bool hasColumn(PreparedStatements& sql, Table table, const QString& column)
 {
-    return singleValue(
-               database,
-               QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
-               {tableName(table), column})
+    return sql.value(
+                  QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                  {tableName(table), column})
                .toInt() > 0;
 }
 
 } // namespace
 
-QString layoutProblem(QSqlDatabase& database)
+QString layoutProblem(PreparedStatements& sql)
 {
-    const bool current = tableExists(database, Table::Current);
-    const bool gone = tableExists(database, Table::Gone);
+    const bool current = tableExists(sql, Table::Current);
+    const bool gone = tableExists(sql, Table::Gone);
     if (!current && !gone) {
         const int tables =
-            singleValue(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
-                .toInt();
+            sql.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
         return tables > 0 ? QStringLiteral("the file holds other tables and neither Current nor Gone")
                           : QString();
     }
@@ -99,37 +96,36 @@ QString layoutProblem(QSqlDatabase& database)
                                                   {Table::Gone, QStringLiteral("keyWord")},
                                                   {Table::Gone, QStringLiteral("Checks")}};
     for (const auto& [table, column] : needed) {
-        if (tableExists(database, table) && !hasColumn(database, table, column)) {
+        if (tableExists(sql, table) && !hasColumn(sql, table, column)) {
             return QStringLiteral("table %1 has no column %2").arg(tableName(table), column);
         }
     }
     return {};
 }
 
-void createMissingTables(QSqlDatabase& database)
+void createMissingTables(PreparedStatements& sql)
 {
-    const bool currentMissing = !tableExists(database, Table::Current);
-    const bool goneMissing = !tableExists(database, Table::Gone);
+    const bool currentMissing = !tableExists(sql, Table::Current);
+    const bool goneMissing = !tableExists(sql, Table::Gone);
     if (!currentMissing && !goneMissing) {
         return;
     }
     // Another program may create them meanwhile: only what is still missing
     // inside the transaction is created.
-    Transaction transaction(database);
+    PreparedTransaction transaction(sql, PreparedTransaction::Locking::Deferred);
     if (currentMissing) {
-        runStatement(database, createStatement(Table::Current));
+        sql.run(createStatement(Table::Current));
     }
     if (goneMissing) {
-        runStatement(database, createStatement(Table::Gone));
+        sql.run(createStatement(Table::Gone));
     }
     transaction.commit();
 }
 
-bool tablesHaveIndexes(QSqlDatabase& database)
+bool tablesHaveIndexes(PreparedStatements& sql)
 {
-    const QVariant count =
-        singleValue(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                             "'index' AND lower(tbl_name) IN ('current', 'gone')"));
+    const QVariant count = sql.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                                    "'index' AND lower(tbl_name) IN ('current', 'gone')"));
     return count.toInt() > 0;
 }
 

@@ -12,6 +12,25 @@ namespace {
 const QString TmRemoved = QStringLiteral("TM Removed from site");
 const QString WordRemoved = QStringLiteral("Word Removed from site");
 
+// The lookups and changes of one page share one commit, made as the page's
+// comparison ends, before verification goes on to fetch anything; a commit
+// that fails is a failed step.
+class PageCommit
+{
+public:
+    PageCommit(ResultsDatabase& database, FailureRule& rule) : m_commit(database), m_rule(rule) {}
+    ~PageCommit()
+    {
+        m_rule.step([&] { m_commit.commit(); });
+    }
+    PageCommit(const PageCommit&) = delete;
+    PageCommit& operator=(const PageCommit&) = delete;
+
+private:
+    ResultsDatabase::OneCommit m_commit;
+    FailureRule& m_rule;
+};
+
 } // namespace
 
 SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report,
@@ -19,9 +38,14 @@ SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, 
     : m_form(form), m_database(database), m_report(report), m_rule(rule)
 {}
 
+QString SessionComparison::groupHeader(const QString& keyword)
+{
+    return QStringLiteral("**** ") + keyword + QStringLiteral(":");
+}
+
 void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)
 {
-    const QString header = QStringLiteral("**** ") + keyword + QStringLiteral(":");
+    const QString header = groupHeader(keyword);
     for (ListModel* list :
          {&m_form.listNew, &m_form.listCurrent, &m_form.listRemoved, &m_form.listReturned}) {
         m_rule.step([&] { list->append(header); });
@@ -44,6 +68,7 @@ void SessionComparison::absenceWalk(const QString& keyword)
             if (m_form.results.contains(record.URL)) {
                 return;
             }
+            const PageCommit commit(m_database, m_rule);
             m_database.DeleteRecord(Field::URL, record.URL, Table::Current);
             if (!m_database.RecordExists(Field::URL, record.URL, Table::Gone)) {
                 m_database.AddRecord(Table::Gone, {record.URL, keyword, std::nullopt});
@@ -70,6 +95,7 @@ bool SessionComparison::listed(const QString& address) const
 
 void SessionComparison::confirmed(const QString& keyword, const QString& address, const QString& excerpt)
 {
+    const PageCommit commit(m_database, m_rule);
     auto list = [&](ListModel& pages, ListModel& twins) {
         m_rule.step([&] { pages.append(address); });
         m_rule.step([&] { twins.append(excerpt); });
@@ -97,6 +123,7 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
 bool SessionComparison::notConfirmed(const QString& keyword, const QString& address, bool pageEmpty,
                                      bool firstAttempt)
 {
+    const PageCommit commit(m_database, m_rule);
     const bool retry = pageEmpty && firstAttempt;
     if (m_rule.test([&] { return inCurrent(address) && !listed(address); })) {
         if (retry) {
@@ -112,6 +139,7 @@ bool SessionComparison::notConfirmed(const QString& keyword, const QString& addr
 
 void SessionComparison::failedFetch(const QString& keyword, const QString& address)
 {
+    const PageCommit commit(m_database, m_rule);
     if (m_rule.test([&] { return inCurrent(address) && !listed(address); })) {
         moveToGone(keyword, address, WordRemoved);
     }

@@ -7,8 +7,6 @@ namespace qv {
 
 namespace {
 
-constexpr int highestPort = 65535;
-
 bool isPortText(const QString& text)
 {
     if (text.isEmpty() || text.size() > 5) {
@@ -19,8 +17,7 @@ bool isPortText(const QString& text)
             return false;
         }
     }
-    const int port = text.toInt();
-    return port >= 1 && port <= highestPort;
+    return isPortNumber(text.toInt());
 }
 
 QString withoutBrackets(const QString& host)
@@ -32,6 +29,11 @@ QString withoutBrackets(const QString& host)
 }
 
 } // namespace
+
+bool isPortNumber(int port)
+{
+    return port >= 1 && port <= 65535;
+}
 
 ConnectTarget connectTargetOf(const QString& hostText)
 {
@@ -45,7 +47,7 @@ ConnectTarget connectTargetOf(const QString& hostText)
 int proxyPortOf(const QString& portText)
 {
     const int port = toWholeNumber(portText);
-    if (port < 1 || port > highestPort) {
+    if (!isPortNumber(port)) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("Invalid port number: %1").arg(portText));
     }
     return port;

@@ -11,6 +11,9 @@ struct ConnectTarget
     int port = 80;
 };
 
+// Whether the number is a TCP port one can connect to: 1 to 65535.
+bool isPortNumber(int port);
+
 // The target for the host text of an address. A port written after the last
 // colon ("h:8080", 1 to 65535) is taken as the port, so an address with a
 // port can be fetched; otherwise the whole text is the host and the port 80.

@@ -1,6 +1,7 @@
 #include "web/SocketLayer.h"
 
 #include "core/StepFailure.h"
+#include "web/ConnectTarget.h"
 #include "web/SocketHandlers.h"
 
 #include <QNetworkProxy>
@@ -48,7 +49,7 @@ SocketLayer::~SocketLayer()
 
 void SocketLayer::setRemotePort(int port)
 {
-    if (port < 1 || port > 65535) {
+    if (!isPortNumber(port)) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("Invalid port number: %1").arg(port));
     }
     m_remotePort = port;

@@ -425,6 +425,24 @@ private Q_SLOTS:
         QCOMPARE(viaCloseBox, viaExit);
     }
 
+    void aDatabaseThatCannotBeUsedIsSaidAtStart()
+    {
+        h().open();
+        h().window().showStartWarnings();
+        QVERIFY(Dialogs::shownMessages().isEmpty());
+        QVERIFY(h().close());
+
+        QFile garbage(QStringLiteral("QVN.mdb"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+        garbage.close();
+        h().open();
+        h().window().showStartWarnings();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY(
+            Dialogs::shownMessages().constFirst().contains(QStringLiteral("QVN.mdb could not be opened")));
+    }
+
     void aMinimizedWindowKeepsTheStoredPlace()
     {
         h().open();

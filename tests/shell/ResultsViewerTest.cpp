@@ -45,15 +45,6 @@ void fillGroup(ListModel& list, ListModel& twins, const QString& name)
     }
 }
 
-QStringList rowsOf(const QListView* view)
-{
-    QStringList rows;
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        rows << view->model()->index(row, 0).data().toString();
-    }
-    return rows;
-}
-
 } // namespace
 
 class ResultsViewerTest : public QObject

@@ -11,18 +11,7 @@
 using namespace qv;
 using namespace qv::test;
 
-namespace {
-
-QStringList rowsOf(const QListView& view)
-{
-    QStringList rows;
-    for (int row = 0; row < view.model()->rowCount(); ++row) {
-        rows << view.model()->index(row, 0).data().toString();
-    }
-    return rows;
-}
-
-} // namespace
+namespace {} // namespace
 
 class SetupListsTest : public QObject
 {
@@ -90,7 +79,7 @@ private Q_SLOTS:
 
         // An empty box adds nothing.
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(rowsOf(*list), QStringList());
+        QCOMPARE(rowsOf(list), QStringList());
 
         // Text goes in unchanged, blanks and duplicates included; the box empties.
         const QStringList typed{QStringLiteral("Acme <b>Widgets</b>"), QStringLiteral("   "),
@@ -100,36 +89,36 @@ private Q_SLOTS:
             QTest::mouseClick(add, Qt::LeftButton);
             QCOMPARE(box->text(), QString());
         }
-        QCOMPARE(rowsOf(*list), typed);
+        QCOMPARE(rowsOf(list), typed);
 
         // Enter adds in the keyword and exclusion boxes only.
         type(box, QStringLiteral("entered"));
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(rowsOf(*list).size(), enterAdds ? 4 : 3);
+        QCOMPARE(rowsOf(list).size(), enterAdds ? 4 : 3);
         QCOMPARE(box->text(), enterAdds ? QString() : QStringLiteral("entered"));
-        QCOMPARE(rowsOf(*list).contains(QStringLiteral("entered")), enterAdds);
+        QCOMPARE(rowsOf(list).contains(QStringLiteral("entered")), enterAdds);
 
         // Remove with nothing selected changes nothing.
         list->clearSelection();
-        const QStringList before = rowsOf(*list);
+        const QStringList before = rowsOf(list);
         QTest::mouseClick(remove, Qt::LeftButton);
-        QCOMPARE(rowsOf(*list), before);
+        QCOMPARE(rowsOf(list), before);
 
         // The selected entry goes, the rest move up, nothing is selected after.
         h().clickRow(listName, 1);
         QTest::mouseClick(remove, Qt::LeftButton);
         QStringList expected = before;
         expected.removeAt(1);
-        QCOMPARE(rowsOf(*list), expected);
+        QCOMPARE(rowsOf(list), expected);
         QVERIFY(list->selectionModel()->selectedRows().isEmpty());
 
         h().clickRow(listName, list->model()->rowCount() - 1);
         QTest::mouseClick(remove, Qt::LeftButton);
         expected.removeLast();
-        QCOMPARE(rowsOf(*list), expected);
+        QCOMPARE(rowsOf(list), expected);
         QVERIFY(list->selectionModel()->selectedRows().isEmpty());
         QTest::mouseClick(remove, Qt::LeftButton);
-        QCOMPARE(rowsOf(*list), expected);
+        QCOMPARE(rowsOf(list), expected);
     }
 
     void theSliderStopsAtItsEndsAndSetsTheReadOut()

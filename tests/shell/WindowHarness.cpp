@@ -6,6 +6,15 @@
 
 namespace qv::test {
 
+QStringList rowsOf(const QListView* view)
+{
+    QStringList rows;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        rows << view->model()->index(row, 0).data().toString();
+    }
+    return rows;
+}
+
 OpenedUrls::OpenedUrls()
 {
     for (const QString& scheme : {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}) {

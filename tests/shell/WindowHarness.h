@@ -15,6 +15,9 @@
 
 namespace qv::test {
 
+// The entries a list view shows, in order.
+QStringList rowsOf(const QListView* view);
+
 // Records what the window asks the desktop to open, instead of opening it.
 class OpenedUrls : public QObject
 {

@@ -40,15 +40,6 @@ QString engineAddressPath(int engine)
     return EngineAddress(engineTable().at(engine), QString(), QStringLiteral("acme")).mid(7);
 }
 
-QStringList rowsOf(const QListView* view)
-{
-    QStringList rows;
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        rows << view->model()->index(row, 0).data().toString();
-    }
-    return rows;
-}
-
 } // namespace
 
 class WindowSearchTest : public QObject
@@ -242,6 +233,26 @@ private Q_SLOTS:
         QCOMPARE(results.entries(), rowsOf(h().find<QListView>(QStringLiteral("results"))));
         QVERIFY(results.contains(QStringLiteral("acme")));
         QVERIFY(!m_web->requestedPaths().contains(QStringLiteral("/p1.html")));
+        // A window that closes says nothing of how the search went.
+        QVERIFY(Dialogs::shownMessages().isEmpty());
+    }
+
+    void whatTheSearchSurvivedIsSaidOnceWhenItHasEnded()
+    {
+        m_web->clearPages();
+        watch();
+        clickStartSearch();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY(Dialogs::shownMessages().constFirst().contains(QStringLiteral("No search engine answered")));
+        QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->text(), QStringLiteral("Done processing"));
+        QCOMPARE(glimpse().command1, QStringLiteral("Start Search"));
+
+        // A search that goes well says nothing.
+        Dialogs::clearLog();
+        m_web->setPage(engineAddressPath(0), "<a href=\"" + p1().toUtf8() + "\">one</a>");
+        m_web->setPage(QStringLiteral("/p1.html"), "acme");
+        clickStartSearch();
+        QVERIFY(Dialogs::shownMessages().isEmpty());
     }
 
     void aMissingClipCostsOnlyTheClip()

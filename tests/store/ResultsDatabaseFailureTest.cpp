@@ -221,6 +221,110 @@ private Q_SLOTS:
         QCOMPARE(database.records(Table::Current).size(), 1);
         QCOMPARE(database.records(Table::Gone).size(), 1);
     }
+
+    // The lookups and changes of one page share one transaction: another
+    // program sees none of them and cannot write until the commit, then sees
+    // them all and can write again.
+    void oneCommitIsSeenWhenCommitted()
+    {
+        ResultsDatabase database;
+        QVERIFY(database.open());
+        database.AddRecord(Table::Gone, {QStringLiteral("http://g/"), QStringLiteral("k"), 3});
+        test::RawConnection other(FileName);
+        {
+            ResultsDatabase::OneCommit page(database);
+            QVERIFY(!database.RecordExists(Field::URL, QStringLiteral("http://a/"), Table::Current));
+            database.AddRecord(Table::Current, {QStringLiteral("http://a/"), QStringLiteral("k"), {}});
+            database.IncrementChecks(Field::URL, QStringLiteral("http://g/"), Table::Gone);
+            QVERIFY(database.RecordExists(Field::URL, QStringLiteral("http://A/"), Table::Current));
+            QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM Current")).toInt(), 0);
+            QCOMPARE(other.value(QStringLiteral("SELECT Checks FROM Gone")).toInt(), 3);
+            QVERIFY(!other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+            page.commit();
+            QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM Current")).toInt(), 1);
+            QCOMPARE(other.value(QStringLiteral("SELECT Checks FROM Gone")).toInt(), 4);
+            QVERIFY(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+            other.exec(QStringLiteral("INSERT INTO Current (URL, keyWord) VALUES ('http://b/', 'k')"));
+            other.exec(QStringLiteral("COMMIT"));
+            // After the commit, operations are on their own again.
+            database.AddRecord(Table::Current, {QStringLiteral("http://c/"), QStringLiteral("k"), {}});
+            QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM Current")).toInt(), 3);
+        }
+        QVERIFY(database.RecordExists(Field::URL, QStringLiteral("http://b/"), Table::Current));
+    }
+
+    void aFailureInsideOneCommitUndoesThatOperationAlone_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("Checks would pass 32767") << "increment";
+        QTest::newRow("Checks given for Current") << "add";
+        // Gone is emptied first, then Current refuses: Gone must come back.
+        QTest::newRow("second table of ClearTables refused") << "clear";
+    }
+
+    void aFailureInsideOneCommitUndoesThatOperationAlone()
+    {
+        QFETCH(QString, failing);
+        ResultsDatabase database;
+        QVERIFY(database.open());
+        database.AddRecord(Table::Gone, {QStringLiteral("http://full/"), QStringLiteral("k"), 32767});
+        database.AddRecord(Table::Current, {QStringLiteral("http://old/"), QStringLiteral("k"), {}});
+        test::RawConnection other(FileName);
+        other.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Current "
+                                  "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+
+        ResultsDatabase::OneCommit page(database);
+        database.AddRecord(Table::Current, {QStringLiteral("http://before/"), QStringLiteral("k"), {}});
+        if (failing == "increment") {
+            QVERIFY_THROWS_EXCEPTION(
+                StepFailure,
+                database.IncrementChecks(Field::URL, QStringLiteral("http://full/"), Table::Gone));
+        } else if (failing == "add") {
+            QVERIFY_THROWS_EXCEPTION(
+                StepFailure, database.AddRecord(Table::Current, {QStringLiteral("http://x/"), {}, 1}));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(StepFailure, database.ClearTables());
+        }
+        database.AddRecord(Table::Gone, {QStringLiteral("http://after/"), QStringLiteral("k"), {}});
+        page.commit();
+
+        QCOMPARE(other.value(QStringLiteral("SELECT group_concat(URL, ' ') FROM Current")).toString(),
+                 QStringLiteral("http://old/ http://before/"));
+        QCOMPARE(other.value(QStringLiteral("SELECT group_concat(URL || '=' || Checks, ' ') FROM Gone"))
+                     .toString(),
+                 QStringLiteral("http://full/=32767 http://after/=0"));
+    }
+
+    // A failure after which SQLite undoes the whole transaction (here a
+    // trigger of another program that says so): the commit says that changes
+    // were lost, the lookups do not remember the undone ones, and what came
+    // after the failure is saved.
+    void whatSQLiteUndoesIsSaidAndForgotten()
+    {
+        ResultsDatabase database;
+        QVERIFY(database.open());
+        database.AddRecord(Table::Gone, {QStringLiteral("http://g/"), QStringLiteral("k"), {}});
+        test::RawConnection other(FileName);
+        other.exec(
+            QStringLiteral("CREATE TRIGGER poison BEFORE INSERT ON Current WHEN NEW.URL = 'http://poison/' "
+                           "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END"));
+
+        ResultsDatabase::OneCommit page(database);
+        QVERIFY(database.DeleteRecord(Field::URL, QStringLiteral("http://g/"), Table::Gone));
+        QVERIFY(!database.RecordExists(Field::URL, QStringLiteral("http://g/"), Table::Gone));
+        QVERIFY_THROWS_EXCEPTION(
+            StepFailure, database.AddRecord(Table::Current, {QStringLiteral("http://poison/"), {}, {}}));
+        QVERIFY(database.RecordExists(Field::URL, QStringLiteral("http://g/"), Table::Gone));
+        database.AddRecord(Table::Current, {QStringLiteral("http://later/"), QStringLiteral("k"), {}});
+        QVERIFY_THROWS_EXCEPTION(StepFailure, page.commit());
+
+        QCOMPARE(other.value(QStringLiteral("SELECT group_concat(URL, ' ') FROM Gone")).toString(),
+                 QStringLiteral("http://g/"));
+        QCOMPARE(other.value(QStringLiteral("SELECT group_concat(URL, ' ') FROM Current")).toString(),
+                 QStringLiteral("http://later/"));
+        QVERIFY(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ResultsDatabaseFailureTest)

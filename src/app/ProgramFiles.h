@@ -16,4 +16,8 @@ QString clipPath(const QString& fileName);
 // The help page that ships with the program.
 QString helpPagePath();
 
+// Where the program keeps and finds each of its files, a line each, with
+// "(missing)" after a file it ships that cannot be found.
+QString ProgramPaths();
+
 } // namespace qv

@@ -1,0 +1,56 @@
+#include "app/ProgramFiles.h"
+
+#include "report/ResultsReport.h"
+#include "settings/SettingsStore.h"
+#include "store/ResultsDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv {
+
+QString programDataFolder()
+{
+    const QString named = qEnvironmentVariable("QUORVANE_DATA_DIR");
+    if (!named.isEmpty()) {
+        return QDir::cleanPath(named);
+    }
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quorvane"));
+}
+
+QString clipPath(const QString& fileName)
+{
+    if (QFileInfo(fileName).isFile()) {
+        return fileName;
+    }
+    const QString shipped = programDataFolder() + QLatin1Char('/') + fileName;
+    return QFileInfo(shipped).isFile() ? shipped : QString();
+}
+
+QString helpPagePath()
+{
+    return programDataFolder() + QStringLiteral("/help/index.html");
+}
+
+QString ProgramPaths()
+{
+    auto shipped = [](const QString& label, const QString& path, const QString& fallback) {
+        const QString shown = path.isEmpty() ? fallback : QFileInfo(path).absoluteFilePath();
+        return label + shown + (QFileInfo(shown).isFile() ? QString() : QStringLiteral(" (missing)")) +
+               QLatin1Char('\n');
+    };
+    QString text;
+    text += QStringLiteral("Settings:         ") + SettingsStore::defaultFilePath() + QLatin1Char('\n');
+    text += QStringLiteral("Results database: ") + QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath() +
+            QLatin1Char('\n');
+    text += QStringLiteral("Report:           ") + ResultsReport::defaultPath() + QLatin1Char('\n');
+    text += shipped(QStringLiteral("Help page:        "), helpPagePath(), helpPagePath());
+    for (const QString& clip : {QStringLiteral("Filecopy.avi"), QStringLiteral("search.avi")}) {
+        text += shipped(QStringLiteral("Clip:             "), clipPath(clip),
+                        programDataFolder() + QLatin1Char('/') + clip);
+    }
+    return text;
+}
+
+} // namespace qv
