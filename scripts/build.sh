@@ -10,5 +10,5 @@ if [ "${QUORVANE_SANITIZE:-0}" = 1 ]; then
     options=(-DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON)
 fi
 cmake -S . -B "$build_dir" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" >&2
 echo "$build_dir"
