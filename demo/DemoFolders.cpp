@@ -2,6 +2,7 @@
 
 #include "core/EngineHosts.h"
 #include "core/ListModel.h"
+#include "core/UserFolders.h"
 #include "settings/PersistedLists.h"
 #include "settings/SettingsStore.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 QString defaultRoot()
 {
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString dataHome = !configured.isEmpty() && QDir::isAbsolutePath(configured)
-                                 ? configured
-                                 : QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/Quorvane-demo");
+    return userDataHome() + QStringLiteral("/Quorvane-demo");
 }
 
 } // namespace

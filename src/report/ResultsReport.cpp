@@ -2,6 +2,7 @@
 
 #include "core/FailureRule.h"
 #include "core/StepFailure.h"
+#include "core/UserFolders.h"
 #include "report/ReportRows.h"
 
 #include <QDir>
@@ -14,16 +15,6 @@ namespace {
 
 constexpr std::array<ResultGroup, 4> groupsInReportOrder{ResultGroup::New, ResultGroup::Current,
                                                          ResultGroup::Removed, ResultGroup::Returned};
-
-QString dataHome()
-{
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    // A relative value is invalid for XDG_DATA_HOME and is ignored like an unset one.
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
-        return configured;
-    }
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
 
 // Why the line could not be written, "" when it was.
 QString writeLineTo(QFile& file, const QString& line)
@@ -44,7 +35,7 @@ QString writeLineTo(QFile& file, const QString& line)
 
 QString ResultsReport::defaultPath()
 {
-    return dataHome() + QStringLiteral("/Quorvane/results.html");
+    return userDataHome() + QStringLiteral("/Quorvane/results.html");
 }
 
 ResultsReport::ResultsReport(const QString& path) : m_path(path), m_file(std::make_unique<QFile>(path)) {}

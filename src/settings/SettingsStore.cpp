@@ -1,11 +1,11 @@
 #include "settings/SettingsStore.h"
 
 #include "core/ListModel.h"
+#include "core/UserFolders.h"
 #include "settings/PersistedLists.h"
 #include "settings/StoredNumbers.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
@@ -13,15 +13,6 @@
 namespace qv {
 
 namespace {
-
-QString configHome()
-{
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured)) {
-        return configured;
-    }
-    return QDir::homePath() + QStringLiteral("/.config");
-}
 
 QString settingsKey(const QString& section, const QString& key)
 {
@@ -83,7 +74,7 @@ SettingsStore::~SettingsStore() = default;
 // environment as it is now.
 QString SettingsStore::defaultFilePath()
 {
-    return configHome() + QStringLiteral("/Quorvane/Quorvane.conf");
+    return userConfigHome() + QStringLiteral("/Quorvane/Quorvane.conf");
 }
 
 QString SettingsStore::filePath() const
