@@ -3,7 +3,6 @@
 #include "core/StepFailure.h"
 
 #include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -47,14 +46,23 @@ QString middle(const QString& text, qsizetype start, qsizetype length)
     return text.mid(start - 1, length);
 }
 
-double toNumber(const QString& text)
+std::optional<double> readNumber(const QString& text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value)) {
-        throw StepFailure(FailureKind::TypeMismatch, QStringLiteral("Type mismatch: \"%1\"").arg(text));
+        return std::nullopt;
     }
     return value;
+}
+
+double toNumber(const QString& text)
+{
+    const std::optional<double> value = readNumber(text);
+    if (!value) {
+        throw StepFailure(FailureKind::TypeMismatch, QStringLiteral("Type mismatch: \"%1\"").arg(text));
+    }
+    return *value;
 }
 
 int toWholeNumber(const QString& text)

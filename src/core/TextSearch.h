@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -21,8 +22,12 @@ bool containsText(const QString& text, const QString& what);
 // `length` characters of `text` from the 1-based position `start` on.
 QString middle(const QString& text, qsizetype start, qsizetype length);
 
-// A text read as a real number, blanks around it allowed. Throws a
-// TypeMismatch StepFailure when the text is not a number.
+// A text read as a finite real number, blanks around it allowed, or nothing.
+// The program's one reading of a number: toNumber below and the stored
+// settings both go through it.
+std::optional<double> readNumber(const QString& text);
+
+// The same, throwing a TypeMismatch StepFailure when the text is not a number.
 double toNumber(const QString& text);
 
 // A text read as a whole number, rounded half to even. Throws TypeMismatch

@@ -1,5 +1,6 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
+#include "core/TextSearch.h"
 #include "settings/PersistedLists.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
@@ -18,7 +19,7 @@ constexpr int DefaultTimeout = 20;
 double storedEdge(SettingsStore& store, const QString& key)
 {
     const std::optional<double> edge =
-        storedNumber(store.ReadSetting(SettingsKeys::Settings, key, DefaultEdge));
+        readNumber(store.ReadSetting(SettingsKeys::Settings, key, DefaultEdge));
     if (!edge || !std::isfinite(static_cast<float>(*edge))) {
         return DefaultEdge;
     }
@@ -41,14 +42,14 @@ void restoreTimeout(SettingsStore& store, MainForm& form)
     const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Timeout, DefaultTimeout);
     const int value = storedWholeNumber(stored, slider.minimum(), slider.maximum()).value_or(DefaultTimeout);
     slider.setValue(value);
-    const bool takenAsItStands = storedNumber(stored) == static_cast<double>(value);
+    const bool takenAsItStands = readNumber(stored) == static_cast<double>(value);
     form.timeoutLabel.setText(takenAsItStands ? stored : QString::number(value));
 }
 
 void restoreIgnoreLinks(SettingsStore& store, MainForm& form)
 {
     const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::IgnoreLinks, 0);
-    const std::optional<double> value = storedNumber(stored);
+    const std::optional<double> value = readNumber(stored);
     form.IgnoreLinks.setValue(value == 1.0 ? 1 : 0);
 }
 

@@ -1,29 +1,19 @@
 #include "settings/StoredNumbers.h"
 
-#include <QLocale>
+#include "core/TextSearch.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace qv {
 
-std::optional<double> storedNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<int> storedWholeNumber(const QString& text, int minimum, int maximum)
 {
-    const std::optional<double> value = storedNumber(text);
+    const std::optional<double> value = readNumber(text);
     if (!value) {
         return std::nullopt;
     }
-    const double whole = std::nearbyint(*value);
+    const double whole = roundHalfEven(*value);
     return static_cast<int>(std::clamp(whole, static_cast<double>(minimum), static_cast<double>(maximum)));
 }
 

@@ -5,9 +5,9 @@
 
 namespace qv {
 
-// Stored numbers are read leniently: a text that is not a finite number, blanks
-// around it allowed, reads as nothing and the caller falls back to its default.
-std::optional<double> storedNumber(const QString& text);
+// Stored numbers are read leniently, with readNumber (core/TextSearch.h): a
+// text that is not a number reads as nothing and the caller falls back to its
+// default.
 
 // The stored text rounded to a whole number (halves to even) and brought into
 // [minimum, maximum], or nothing.

@@ -69,6 +69,7 @@ private Q_SLOTS:
         QFETCH(bool, isNumber);
         QFETCH(double, value);
         QFETCH(int, whole);
+        QCOMPARE(readNumber(text).has_value(), isNumber);
         if (!isNumber) {
             try {
                 toNumber(text);
@@ -79,6 +80,7 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(StepFailure, toWholeNumber(text));
             return;
         }
+        QCOMPARE(*readNumber(text), value);
         QCOMPARE(toNumber(text), value);
         QCOMPARE(toWholeNumber(text), whole);
     }
