@@ -1,6 +1,6 @@
 #include "report/ReportRows.h"
 
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "verify/Excerpt.h"
 
 #include "core/TextSearch.h"
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "report/ResultsReport.h"
 #include "verify/Excerpt.h"
 #include "verify/SessionComparison.h"
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 namespace qv {
 

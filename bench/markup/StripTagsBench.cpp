@@ -1,7 +1,7 @@
 // StripTags on a 50 MB page beside a regular-expression strip measured in
 // the same run. Both give the same text on pages whose tags are all closed.
 
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 namespace qv {
 
