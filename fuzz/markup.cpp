@@ -2,7 +2,7 @@
 // UTF-16), each set beside a plain one-character-at-a-time reading of what
 // it promises.
 
-#include "verify/markup/Markup.h"
+#include "markup/Markup.h"
 
 #include "FuzzInput.h"
 

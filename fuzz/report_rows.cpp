@@ -4,8 +4,8 @@
 // end only where the template ends it.
 
 #include "FuzzInput.h"
+#include "markup/Markup.h"
 #include "report/ReportRows.h"
-#include "verify/markup/Markup.h"
 
 using namespace qv;
 
