@@ -78,12 +78,38 @@ QListView* listBox(ListModel& list)
     return view;
 }
 
+namespace {
+
+// A list the user never sees is bound to its view only if the view is ever
+// shown: a bound view follows every row the search appends, which costs the
+// search for nothing.
+class HiddenListView : public QListView
+{
+public:
+    HiddenListView(ListModel& list, QWidget* parent) : QListView(parent), m_list(list)
+    {
+        setObjectName(list.name());
+        hide();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (model() == nullptr) {
+            bindList(*this, m_list);
+        }
+        QListView::showEvent(event);
+    }
+
+private:
+    ListModel& m_list;
+};
+
+} // namespace
+
 QListView* hiddenList(ListModel& list, QWidget* parent)
 {
-    QListView* view = listBox(list);
-    view->setParent(parent);
-    view->hide();
-    return view;
+    return new HiddenListView(list, parent);
 }
 
 QPushButton* addButton(const QString& objectName, const QString& accessibleName)

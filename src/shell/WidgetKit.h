@@ -27,7 +27,8 @@ QLabel* caption(const QString& text, QWidget* buddy = nullptr);
 QPlainTextEdit* helpText(const QString& objectName, const QString& text);
 QLineEdit* entryBox(const QString& objectName, TextValue& value);
 QListView* listBox(ListModel& list);
-// A list the procedures work on but the user never sees.
+// A list the procedures work on but the user never sees; it is bound to its
+// view only if that is ever shown.
 QListView* hiddenList(ListModel& list, QWidget* parent);
 // Points right, towards its list; the accessible name says what it adds.
 QPushButton* addButton(const QString& objectName, const QString& accessibleName);

@@ -98,9 +98,11 @@ private Q_SLOTS:
         QCOMPARE(h().find<QStackedWidget>(QStringLiteral("resultPanels"))->currentWidget()->objectName(),
                  QStringLiteral("boxNew"));
         for (const PersistedList& persisted : persistedLists()) {
-            auto* view = h().find<QListView>((h().form().*persisted.list).name());
+            const ListModel& list = h().form().*persisted.list;
+            auto* view = h().find<QListView>(list.name());
             QVERIFY2(view != nullptr, qPrintable(persisted.section));
-            QCOMPARE(view->model()->rowCount(), 0);
+            QCOMPARE(list.count(), 0);
+            QVERIFY(view->isHidden() || view->model() == &list);
         }
         QCOMPARE(h().find<QLabel>(QStringLiteral("timeoutLabel"))->text(), QStringLiteral("20"));
         QCOMPARE(h().find<QSlider>(QStringLiteral("timeOutAdjustSlider"))->value(), 20);
@@ -390,12 +392,12 @@ private Q_SLOTS:
 
         QCOMPARE(h().window().pos(), place);
         for (const PersistedList& persisted : persistedLists()) {
-            auto* view = h().find<QListView>((h().form().*persisted.list).name());
-            QStringList shown;
-            for (int row = 0; row < view->model()->rowCount(); ++row) {
-                shown << view->model()->index(row, 0).data().toString();
+            const ListModel& list = h().form().*persisted.list;
+            QCOMPARE(list.entries(), before.value(persisted.section));
+            auto* view = h().find<QListView>(list.name());
+            if (!view->isHidden()) {
+                QCOMPARE(rowsOf(view), before.value(persisted.section));
             }
-            QCOMPARE(shown, before.value(persisted.section));
         }
         QCOMPARE(h().find<QLineEdit>(QStringLiteral("Text_name"))->text(), QStringLiteral("Pat"));
         QVERIFY(h().find<QCheckBox>(QStringLiteral("IgnoreLinks"))->isChecked());

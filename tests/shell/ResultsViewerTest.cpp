@@ -103,7 +103,7 @@ class ResultsViewerTest : public QObject
         for (const QString& name : {QStringLiteral("results"), QStringLiteral("excluded"), New.list,
                                     New.twins, Current.list, Current.twins, Removed.list, Removed.twins,
                                     Returned.list, Returned.twins, QStringLiteral("trademarks")}) {
-            rows << rowsOf(h().find<QListView>(name));
+            rows << h().entriesOf(name);
         }
         return rows;
     }
@@ -120,7 +120,7 @@ private Q_SLOTS:
             selectTab(tab);
             QCOMPARE(frontPanel(), group.panel);
             h().clickRow(group.list, tab + 1);
-            QCOMPARE(boxText(group), rowsOf(h().find<QListView>(group.twins)).at(tab + 1));
+            QCOMPARE(boxText(group), h().entriesOf(group.twins).at(tab + 1));
         }
         // Back through the tabs: each panel kept what it showed.
         for (const auto& [tab, group] : visits) {
@@ -128,7 +128,7 @@ private Q_SLOTS:
             QCOMPARE(frontPanel(), group.panel);
             QCOMPARE(h().find<QListView>(group.list)->selectionModel()->selectedRows().constFirst().row(),
                      tab + 1);
-            QCOMPARE(boxText(group), rowsOf(h().find<QListView>(group.twins)).at(tab + 1));
+            QCOMPARE(boxText(group), h().entriesOf(group.twins).at(tab + 1));
         }
     }
 

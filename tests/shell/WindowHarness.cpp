@@ -79,6 +79,19 @@ void WindowHarness::restart()
     open();
 }
 
+QStringList WindowHarness::entriesOf(const QString& listName)
+{
+    MainForm& f = form();
+    for (const ListModel* list : {&f.trademarks, &f.spiderSites, &f.level1, &f.level2, &f.excluded,
+                                  &f.listNewText, &f.listCurrentText, &f.listRemovedText, &f.listReturnedText,
+                                  &f.results, &f.listNew, &f.listCurrent, &f.listRemoved, &f.listReturned}) {
+        if (list->name() == listName) {
+            return list->entries();
+        }
+    }
+    return {QStringLiteral("(no list named %1)").arg(listName)};
+}
+
 void WindowHarness::clickRow(const QString& listName, int row)
 {
     auto* view = find<QListView>(listName);

@@ -60,6 +60,9 @@ public:
     {
         return m_window ? m_window->findChild<Widget*>(objectName) : nullptr;
     }
+    // The entries of the list element of that name, as the element holds
+    // them (a hidden list has no view that shows them).
+    QStringList entriesOf(const QString& listName);
     // Selects a row of a list as a click on it does.
     void clickRow(const QString& listName, int row);
 

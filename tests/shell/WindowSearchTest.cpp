@@ -168,7 +168,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("acme"), p1(), p2()}));
         QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNew"))),
                  (QStringList{QStringLiteral("**** acme:"), p1()}));
-        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNewText"))).size(), 2);
+        QCOMPARE(h().entriesOf(QStringLiteral("listNewText")).size(), 2);
         QVERIFY(QFile::exists(h().program().reportPath()));
     }
 
