@@ -21,7 +21,7 @@ bool isPrintableAscii(const QByteArray& bytes)
     return true;
 }
 
-// The part between `start` and `end`, or a null array when the request does
+// The bytes between `start` and `end`, or a null array when the request does
 // not have that form.
 QByteArray between(const QByteArray& request, const QByteArray& start, const QByteArray& end)
 {

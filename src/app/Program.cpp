@@ -34,8 +34,7 @@ void Program::restore(WindowGeometry* geometry)
 void Program::Command1_Click()
 {
     if (m_session.isRunning()) {
-        m_session.Command1_Click(); // returns at once
-        return;
+        return; // the search under way collects its warnings when it ends
     }
     m_session.Command1_Click();
     collectWarnings();

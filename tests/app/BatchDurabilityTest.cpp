@@ -1,6 +1,7 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "settings/SettingsStore.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -146,15 +147,12 @@ private:
             return -2;
         }
         m_child = process.processId();
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
+        const ChildOutcome outcome = awaitChild(process);
         m_child = 0;
         if (errorOutput) {
-            *errorOutput = QString::fromUtf8(process.readAllStandardError());
+            *errorOutput = outcome.errorOutput;
         }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return outcome.exitCode;
     }
 
     // A file made by another program, with a rollback journal.

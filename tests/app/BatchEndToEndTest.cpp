@@ -2,6 +2,7 @@
 #include "core/MainForm.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -40,12 +41,8 @@ private:
         process.setWorkingDirectory(m_folders->work());
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         process.start(QStringLiteral(QUORVANE_BINARY), QStringList{QStringLiteral("--batch")} + options);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardError())};
+        const ChildOutcome outcome = awaitChild(process);
+        return {outcome.exitCode, outcome.errorOutput};
     }
 
     void storeSetup(const QStringList& keywords)

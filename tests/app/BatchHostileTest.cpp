@@ -2,6 +2,7 @@
 #include "core/MainForm.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -22,20 +23,11 @@ namespace {
 
 const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString errorOutput;
-};
+using Outcome = ChildOutcome;
 
 Outcome finish(QProcess& process)
 {
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    return awaitChild(process);
 }
 
 QByteArray fileBytes(const QString& path)

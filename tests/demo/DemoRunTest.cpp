@@ -5,6 +5,7 @@
 #include "settings/PersistedLists.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
+#include "support/ChildProcess.h"
 #include "support/TestFolders.h"
 
 #include <QEventLoop>
@@ -66,7 +67,10 @@ class DemoRunTest : public QObject
 private:
     std::unique_ptr<TestFolders> m_folders;
 
-    DemoFolders demoFolders() const { return DemoFolders(m_folders->dataHome() + QStringLiteral("/Quorvane-demo")); }
+    DemoFolders demoFolders() const
+    {
+        return DemoFolders(m_folders->dataHome() + QStringLiteral("/Quorvane-demo"));
+    }
 
     Run runDemo(const QStringList& arguments = {QStringLiteral("--batch")})
     {
@@ -74,13 +78,11 @@ private:
         process.setWorkingDirectory(m_folders->work());
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         process.start(QStringLiteral(DEMO_BINARY), arguments);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
+        const ChildOutcome outcome = awaitChild(process);
+        if (outcome.timedOut) {
             return {-1, QStringLiteral("<timed out>")};
         }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardError())};
+        return {outcome.exitCode, outcome.errorOutput};
     }
 
     Ports savedPorts() const
@@ -88,7 +90,8 @@ private:
         QSettings state(demoFolders().stateFile(), QSettings::IniFormat);
         Ports ports;
         for (Site site : AllSites) {
-            ports.of(site) = static_cast<quint16>(state.value(QStringLiteral("ports/") + siteName(site)).toUInt());
+            ports.of(site) =
+                static_cast<quint16>(state.value(QStringLiteral("ports/") + siteName(site)).toUInt());
         }
         return ports;
     }
@@ -134,7 +137,8 @@ private Q_SLOTS:
             ListModel trademarks(QStringLiteral("trademarks"));
             trademarks.append(QStringLiteral("my own name"));
             store.SaveListSetting(trademarks, QStringLiteral("trademarks"));
-            store.WriteSetting(SettingsKeys::Engines, QStringLiteral("yahoo"), QStringLiteral("search.example"));
+            store.WriteSetting(SettingsKeys::Engines, QStringLiteral("yahoo"),
+                               QStringLiteral("search.example"));
             QVERIFY(store.sync());
         }
         const QByteArray userSettingsBefore = fileBytes(userSettings);
@@ -157,8 +161,16 @@ private Q_SLOTS:
         const QString thread = url(Site::Forum, "/thread/42.html");
         const QString article = url(Site::Search, "/getdoc.xp?AN=3172844/");
         const QList<Expected> rounds{
-            {"New This Time: 4, Still There: 0, Gone: 0, Returned: 0", {shop, offers, blog, article}, {}, {}, {}},
-            {"New This Time: 1, Still There: 3, Gone: 1, Returned: 0", {review}, {shop, blog, article}, {offers}, {}},
+            {"New This Time: 4, Still There: 0, Gone: 0, Returned: 0",
+             {shop, offers, blog, article},
+             {},
+             {},
+             {}},
+            {"New This Time: 1, Still There: 3, Gone: 1, Returned: 0",
+             {review},
+             {shop, blog, article},
+             {offers},
+             {}},
             {"New This Time: 1, Still There: 3, Gone: 1, Returned: 1",
              {thread},
              {shop, blog, article},
@@ -177,7 +189,8 @@ private Q_SLOTS:
             const QByteArray where = "round " + QByteArray::number(round + 1);
             QVERIFY2(run.exitCode == 0, where + ": " + run.errorOutput.toUtf8());
             QVERIFY2(run.errorOutput.startsWith(QStringLiteral("Quorvane demo: ")), where);
-            QVERIFY2(run.errorOutput.contains(QStringLiteral("search round %1 comes next").arg(round + 1)), where);
+            QVERIFY2(run.errorOutput.contains(QStringLiteral("search round %1 comes next").arg(round + 1)),
+                     where);
             QVERIFY2(run.errorOutput.contains(QStringLiteral("Searching Newsgroups")), where);
             // The maker's own site is excluded: its pages are never fetched.
             QVERIFY2(!run.errorOutput.contains(url(Site::Official, "/")), where);
@@ -191,7 +204,8 @@ private Q_SLOTS:
         QStringList current{shop, blog, review, thread, article};
         current.sort();
         QCOMPARE(storedUrls(Table::Current), current);
-        QVERIFY(fileBytes(demoFolders().workFolder() + QStringLiteral("/results.html")).contains(review.toUtf8()));
+        QVERIFY(fileBytes(demoFolders().workFolder() + QStringLiteral("/results.html"))
+                    .contains(review.toUtf8()));
 
         QCOMPARE(fileBytes(userSettings), userSettingsBefore);
         QVERIFY(!QFile::exists(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html")));
@@ -209,12 +223,15 @@ private Q_SLOTS:
         QCOMPARE(web.start(), DemoWeb::Start::Fresh);
         QCOMPARE(web.round(), 0);
         QVERIFY(folders.seedSettings(web.ports()));
-        const QProcessEnvironment environment = folders.programEnvironment(QProcessEnvironment::systemEnvironment());
+        const QProcessEnvironment environment =
+            folders.programEnvironment(QProcessEnvironment::systemEnvironment());
         const QStringList batch{QStringLiteral("--batch"), QStringLiteral("--newsgroups")};
 
-        const Run first = runServing(QStringLiteral(QUORVANE_BINARY), batch, folders.workFolder(), environment);
+        const Run first =
+            runServing(QStringLiteral(QUORVANE_BINARY), batch, folders.workFolder(), environment);
         QCOMPARE(first.summary(), QStringLiteral("New This Time: 4, Still There: 0, Gone: 0, Returned: 0"));
-        const Run second = runServing(QStringLiteral(QUORVANE_BINARY), batch, folders.workFolder(), environment);
+        const Run second =
+            runServing(QStringLiteral(QUORVANE_BINARY), batch, folders.workFolder(), environment);
         QCOMPARE(second.summary(), QStringLiteral("New This Time: 1, Still There: 3, Gone: 1, Returned: 0"));
         QCOMPARE(web.round(), 2);
         web.stop();
@@ -241,10 +258,11 @@ private Q_SLOTS:
         QVERIFY(after.of(Site::Blog) != before.of(Site::Blog));
         QVERIFY(storedUrls(Table::Gone).isEmpty());
         for (const QString& stored : storedUrls(Table::Current)) {
-            QVERIFY2(stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Shop))) ||
-                         stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Blog))) ||
-                         stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Search))),
-                     qPrintable(stored));
+            QVERIFY2(
+                stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Shop))) ||
+                    stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Blog))) ||
+                    stored.startsWith(QStringLiteral("http://127.0.0.1:%1/").arg(after.of(Site::Search))),
+                qPrintable(stored));
         }
     }
 
@@ -258,11 +276,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("excludedAfter");
 
         const QString official = QStringLiteral("http://127.0.0.1:3/");
-        QTest::newRow("first seeding") << QStringList{} << QStringList{Keyword} << false << QStringList{official};
-        QTest::newRow("keywords of the user's") << QStringList{QStringLiteral("teapot"), QStringLiteral("pan")}
-                                                << QStringList{QStringLiteral("teapot"), QStringLiteral("pan")}
-                                                << true << QStringList{};
-        QTest::newRow("every keyword removed") << QStringList{} << QStringList{Keyword} << true << QStringList{};
+        QTest::newRow("first seeding")
+            << QStringList{} << QStringList{Keyword} << false << QStringList{official};
+        QTest::newRow("keywords of the user's")
+            << QStringList{QStringLiteral("teapot"), QStringLiteral("pan")}
+            << QStringList{QStringLiteral("teapot"), QStringLiteral("pan")} << true << QStringList{};
+        QTest::newRow("every keyword removed")
+            << QStringList{} << QStringList{Keyword} << true << QStringList{};
     }
 
     void seedingKeepsTheDemoUsersOwnChanges()

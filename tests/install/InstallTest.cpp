@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -23,12 +24,8 @@ Run run(const QString& program, const QStringList& arguments, const QProcessEnvi
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    const ChildOutcome outcome = awaitChild(process, 120000);
+    return {outcome.exitCode, outcome.output};
 }
 
 } // namespace
@@ -54,7 +51,8 @@ private Q_SLOTS:
              {"bin/quorvane", "share/quorvane/Filecopy.avi", "share/quorvane/search.avi",
               "share/quorvane/help/index.html", "share/quorvane/icons/logo.png",
               "share/applications/quorvane.desktop", "share/icons/hicolor/scalable/apps/quorvane.svg",
-              "share/icons/hicolor/48x48/apps/quorvane.png", "share/icons/hicolor/256x256/apps/quorvane.png"}) {
+              "share/icons/hicolor/48x48/apps/quorvane.png",
+              "share/icons/hicolor/256x256/apps/quorvane.png"}) {
             QVERIFY2(QFileInfo(root.filePath(QString::fromLatin1(file))).isFile(), file);
         }
 
@@ -76,8 +74,8 @@ private Q_SLOTS:
     {
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         QVERIFY2(!validator.isEmpty(), "desktop-file-validate is installed by scripts/setup.sh");
-        const Run check =
-            run(validator, {QStringLiteral(QUORVANE_DESKTOP_ENTRY)}, QProcessEnvironment::systemEnvironment());
+        const Run check = run(validator, {QStringLiteral(QUORVANE_DESKTOP_ENTRY)},
+                              QProcessEnvironment::systemEnvironment());
         QCOMPARE(check.exitCode, 0);
         QCOMPARE(check.output, QString());
     }

@@ -1,0 +1,22 @@
+#include "support/ChildProcess.h"
+
+namespace qv::test {
+
+ChildOutcome awaitChild(QProcess& process, int timeoutMs)
+{
+    ChildOutcome outcome;
+    if (!process.waitForFinished(timeoutMs)) {
+        outcome.timedOut = process.state() != QProcess::NotRunning;
+        process.kill();
+        process.waitForFinished();
+    }
+    const bool started = process.error() != QProcess::FailedToStart;
+    if (started && process.exitStatus() == QProcess::NormalExit && !outcome.timedOut) {
+        outcome.exitCode = process.exitCode();
+    }
+    outcome.output = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+} // namespace qv::test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace qv::test {
+
+// How a child process of a test ended.
+struct ChildOutcome
+{
+    int exitCode = -1; // -1 when it did not start, crashed, was killed or did not end in time
+    bool timedOut = false;
+    QString output;      // standard output (with merged channels, everything)
+    QString errorOutput; // standard error
+};
+
+// Waits for a started child to end, killing it when it has not ended within
+// the time.
+ChildOutcome awaitChild(QProcess& process, int timeoutMs = 60000);
+
+} // namespace qv::test
