@@ -185,17 +185,18 @@ void MainWindow::startSearch()
         return;
     }
     // What the search survived but the user must know, once it has ended.
-    const QStringList& warnings = m_program.searchWarnings();
-    if (!warnings.isEmpty()) {
-        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
-    }
+    sayInOneMessage(m_program.searchWarnings());
 }
 
 void MainWindow::showStartWarnings()
 {
-    const QStringList warnings = m_program.startWarnings();
-    if (!warnings.isEmpty()) {
-        Dialogs::message(this, warnings.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
+    sayInOneMessage(m_program.startWarnings());
+}
+
+void MainWindow::sayInOneMessage(const QStringList& lines)
+{
+    if (!lines.isEmpty()) {
+        Dialogs::message(this, lines.join(QLatin1Char('\n')), QString(), MessageButtons::Ok);
     }
 }
 

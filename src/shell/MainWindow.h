@@ -62,6 +62,7 @@ private:
     // New Session, Clear Database and Save Results Page wait for the end of
     // a running search: they act on what the search is filling.
     void searchStateChanged(bool searching);
+    void sayInOneMessage(const QStringList& lines);
 
     Program& m_program;
     WidgetEffects& m_effects;
