@@ -5,6 +5,7 @@
 // search whose candidate list is full.
 
 #include "../web/BlockingClient.h"
+#include "app/HeadlessApplication.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
@@ -157,11 +158,12 @@ void printPerCandidate(const char* what, const qv::bench::SyscallCounts& counts,
 }
 
 // Each round is a first search over a fresh history, so every round does the
-// same work: 4 x pagesPerKeyword new pages. A last round of each side runs
-// with strace counting its system calls, and is not timed.
-void benchFourKeywords(int pagesPerKeyword)
+// same work: 4 x pagesPerKeyword new pages, then the blocking loop replays
+// its requests at once. The ratio is taken within each round, so that the two
+// sides of a ratio see the machine in the same state. A last round of each
+// side runs with strace counting its system calls, and is not timed.
+void benchFourKeywords(int pagesPerKeyword, int rounds)
 {
-    constexpr int rounds = 5;
     LoopbackWeb web;
     web.startInThread();
     QStringList keywords;
@@ -177,6 +179,7 @@ void benchFourKeywords(int pagesPerKeyword)
     std::vector<double> searches;
     std::vector<double> blocking;
     std::vector<double> fetching;
+    std::vector<double> ratios;
     int pauses = 0;
     int candidates = 0;
     qsizetype requestCount = 0;
@@ -194,6 +197,7 @@ void benchFourKeywords(int pagesPerKeyword)
         const QList<QByteArray> requests = web.requests();
         requestCount = requests.size();
         blocking.push_back(replayBlocking(web, requests));
+        ratios.push_back(searches.back() / blocking.back());
     }
 
     qv::bench::SyscallCounts ourCalls;
@@ -225,7 +229,9 @@ void benchFourKeywords(int pagesPerKeyword)
         pauses);
     std::printf("    of which FetchPage:                   %8.3f s\n", median(fetching));
     std::printf("  blocking POSIX loop, same requests:      %8.3f s\n", reference);
-    std::printf("  ratio: %.2f (goal: within 1.5)\n", ours / reference);
+    std::printf("  ratio within each round: median %.2f, from %.2f to %.2f (goal: within 1.5)\n",
+                median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
     if (ourCalls.empty() || referenceCalls.empty()) {
         std::printf("  system calls: not counted (strace could not attach)\n\n");
         return;
@@ -256,10 +262,13 @@ void benchFullCandidateList()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    qv::HeadlessApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    benchFourKeywords(250);
-    benchFourKeywords(750);
+    const qsizetype roundsAt = arguments.indexOf(QStringLiteral("--rounds"));
+    const int rounds =
+        roundsAt >= 0 && roundsAt + 1 < arguments.size() ? arguments.at(roundsAt + 1).toInt() : 9;
+    benchFourKeywords(250, qMax(1, rounds));
+    benchFourKeywords(750, qMax(1, rounds));
     if (!arguments.contains(QStringLiteral("--no-full-list"))) {
         benchFullCandidateList();
     }

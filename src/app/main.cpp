@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
 #include "core/Version.h"
 
@@ -25,7 +26,7 @@ QStringList argumentsOf(int argc, char* argv[])
 // The headless run needs no display: it makes a core application only.
 int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
 {
-    QCoreApplication app(argc, argv);
+    qv::HeadlessApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     QCoreApplication::setApplicationVersion(qv::versionNumber());
     return qv::RunBatch(options);

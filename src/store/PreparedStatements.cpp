@@ -9,6 +9,23 @@
 
 namespace qv {
 
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+PreparedStatements::PreparedStatements(QSqlDatabase database)
+    : m_database(std::move(database)), m_handle(handleOf(m_database))
+{}
+
 bool PreparedStatements::Run::next()
 {
     if (m_query->next()) {
@@ -59,12 +76,7 @@ QVariant PreparedStatements::value(const QString& sql, const QVariantList& value
 
 bool PreparedStatements::inTransaction() const
 {
-    const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
-    if (!m_database.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return false;
-    }
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    return connection && sqlite3_get_autocommit(connection) == 0;
+    return m_handle && m_database.isOpen() && sqlite3_get_autocommit(m_handle) == 0;
 }
 
 PreparedTransaction::PreparedTransaction(PreparedStatements& statements, Locking locking, Nesting nesting)
@@ -74,6 +86,7 @@ PreparedTransaction::PreparedTransaction(PreparedStatements& statements, Locking
         m_kind = Kind::Outermost;
         m_statements.run(locking == Locking::Immediate ? QStringLiteral("BEGIN IMMEDIATE")
                                                        : QStringLiteral("BEGIN"));
+        ++m_statements.m_transactionsBegun;
     } else if (nesting == Nesting::Savepoint) {
         m_kind = Kind::Savepoint;
         m_statements.run(QStringLiteral("SAVEPOINT joined"));

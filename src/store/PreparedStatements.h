@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+struct sqlite3;
+
 namespace qv {
 
 // The one way this store runs SQL: each statement is prepared once per
@@ -31,7 +33,7 @@ public:
         QSqlQuery* m_query;
     };
 
-    explicit PreparedStatements(QSqlDatabase database) : m_database(std::move(database)) {}
+    explicit PreparedStatements(QSqlDatabase database);
 
     // Binds `values` to the placeholders in order and runs the statement.
     // Throws a Database StepFailure when it cannot be prepared or run.
@@ -42,11 +44,18 @@ public:
     // Whether a transaction is open on the connection. SQLite itself ends
     // one that a failure such as a full disk leaves unusable.
     bool inTransaction() const;
+    // Counts the outermost transactions begun, so that a caller can tell
+    // whether it is still in the one where it last looked at something.
+    quint64 transactionsBegun() const { return m_transactionsBegun; }
 
 private:
+    friend class PreparedTransaction;
+
     QSqlQuery& prepared(const QString& sql);
 
     QSqlDatabase m_database;
+    sqlite3* m_handle = nullptr;
+    quint64 m_transactionsBegun = 0;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
 };
 

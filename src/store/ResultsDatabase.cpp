@@ -108,6 +108,9 @@ struct ResultsDatabase::Connection
     bool writeAheadLog = false;
     CaseFolding folding = CaseFolding::Ascii;
     std::optional<qint64> dataVersion;
+    // The transaction in which dataVersion was last read: no other program's
+    // change can appear while it lasts.
+    std::optional<quint64> versionReadIn;
     UrlIndex currentIndex{Table::Current};
     UrlIndex goneIndex{Table::Gone};
     bool currentIndexable = false;
@@ -159,9 +162,12 @@ struct ResultsDatabase::Connection
     }
 
     // Inside a transaction: drops the indexes when another connection has
-    // changed the file since the last operation.
+    // changed the file since the last transaction.
     void catchUp()
     {
+        if (versionReadIn == sql().transactionsBegun()) {
+            return;
+        }
         PreparedStatements::Run version = sql().run(QStringLiteral("PRAGMA data_version"));
         if (!version.next()) {
             failDatabase(QStringLiteral("PRAGMA data_version"), QStringLiteral("no value"));
@@ -171,6 +177,7 @@ struct ResultsDatabase::Connection
             forgetIndexes();
             dataVersion = seen;
         }
+        versionReadIn = sql().transactionsBegun();
     }
 
     bool rowMatches(Table table, qint64 id, const QString& url)
@@ -329,6 +336,7 @@ void ResultsDatabase::close()
     c.statements.reset();
     c.forgetIndexes();
     c.dataVersion.reset();
+    c.versionReadIn.reset();
     c.folding = CaseFolding::Ascii;
     c.writeAheadLog = false;
     c.currentIndexable = c.goneIndexable = false;
