@@ -11,10 +11,49 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace qv::kit {
 
 namespace {
+
+// A help text cut at the edge of its box shows the top half of a line; the
+// box leaves the spare height below its last whole line empty instead, and
+// the scroll bar brings the rest into view line by line.
+class HelpTextBox : public QPlainTextEdit
+{
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        // Before the text edit lays its text out for the new size, so that
+        // its scroll bar follows the height that is left.
+        fitWholeLines();
+        QPlainTextEdit::resizeEvent(event);
+    }
+
+private:
+    void fitWholeLines()
+    {
+        const int line = lineHeight();
+        const int top = qCeil(document()->documentMargin());
+        const int available = contentsRect().height() - top;
+        const int spare = line > 0 && available > line ? available % line : 0;
+        if (spare != viewportMargins().bottom()) {
+            setViewportMargins(0, 0, 0, spare);
+        }
+    }
+
+    int lineHeight() const
+    {
+        const QTextLayout* layout = document()->firstBlock().layout();
+        if (layout != nullptr && layout->lineCount() > 0) {
+            return qCeil(layout->lineAt(0).height());
+        }
+        return fontMetrics().lineSpacing();
+    }
+};
 
 QString withoutMnemonic(QString text)
 {
@@ -43,7 +82,7 @@ QLabel* caption(const QString& text, QWidget* buddy)
 
 QPlainTextEdit* helpText(const QString& objectName, const QString& text)
 {
-    auto* help = new QPlainTextEdit;
+    auto* help = new HelpTextBox;
     help->setObjectName(objectName);
     help->setPlainText(text);
     help->setReadOnly(true);

@@ -25,6 +25,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace qv;
@@ -202,6 +205,42 @@ private Q_SLOTS:
         }
         const QTabBar* bar = tabs->tabBar();
         QVERIFY(bar->tabRect(bar->count() - 1).right() < tabs->width());
+    }
+
+    // A help text longer than its box scrolls; no line may show cut in half
+    // at the bottom edge.
+    void helpTextsEndAtAWholeLine()
+    {
+        h().open();
+        auto* tabs = h().find<QTabWidget>(QStringLiteral("SSTab1"));
+        int helpBoxes = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (QPlainTextEdit* help : tabs->widget(i)->findChildren<QPlainTextEdit*>()) {
+                if (!help->objectName().startsWith(QStringLiteral("help")) || !help->isVisible()) {
+                    continue;
+                }
+                ++helpBoxes;
+                const int bottom = help->viewport()->height();
+                for (QTextBlock block = help->document()->firstBlock(); block.isValid();
+                     block = block.next()) {
+                    const QTextLayout* layout = block.layout();
+                    for (int l = 0; l < layout->lineCount(); ++l) {
+                        QTextCursor start(block);
+                        start.setPosition(block.position() + layout->lineAt(l).textStart());
+                        const QRect line = help->cursorRect(start);
+                        QVERIFY2(line.bottom() < bottom || line.top() >= bottom,
+                                 qPrintable(QStringLiteral("%1: a line from %2 to %3, the box ends at %4")
+                                                .arg(help->objectName())
+                                                .arg(line.top())
+                                                .arg(line.bottom())
+                                                .arg(bottom)));
+                    }
+                }
+            }
+        }
+        QCOMPARE(helpBoxes, 7);
     }
 
     void everyInputIsNamedByItsCaption_data()
