@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
@@ -132,6 +133,15 @@ double replayBlocking(const LoopbackWeb& web, const QList<QByteArray>& requests)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// The processor time of the calling thread: what a side costs apart from
+// the time it waits, so less at the mercy of how fast the other threads wake.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -180,6 +190,8 @@ void benchFourKeywords(int pagesPerKeyword, int rounds)
     std::vector<double> blocking;
     std::vector<double> fetching;
     std::vector<double> ratios;
+    std::vector<double> searchCpu;
+    std::vector<double> blockingCpu;
     int pauses = 0;
     int candidates = 0;
     qsizetype requestCount = 0;
@@ -190,13 +202,17 @@ void benchFourKeywords(int pagesPerKeyword, int rounds)
             search.form.trademarks.append(keyword);
         }
         web.clearLog();
+        const double cpuBefore = threadCpuSeconds();
         searches.push_back(search.run() - search.pause.count);
+        searchCpu.push_back(threadCpuSeconds() - cpuBefore);
         fetching.push_back(search.web.seconds);
         pauses = search.pause.count;
         candidates = int(search.form.listNew.count()) - 4;
         const QList<QByteArray> requests = web.requests();
         requestCount = requests.size();
+        const double cpuBetween = threadCpuSeconds();
         blocking.push_back(replayBlocking(web, requests));
+        blockingCpu.push_back(threadCpuSeconds() - cpuBetween);
         ratios.push_back(searches.back() / blocking.back());
     }
 
@@ -232,6 +248,9 @@ void benchFourKeywords(int pagesPerKeyword, int rounds)
     std::printf("  ratio within each round: median %.2f, from %.2f to %.2f (goal: within 1.5)\n",
                 median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
+    std::printf(
+        "  processor time of the calling thread per candidate: search %.1f us, blocking loop %.1f us\n",
+        median(searchCpu) / candidates * 1e6, median(blockingCpu) / candidates * 1e6);
     if (ourCalls.empty() || referenceCalls.empty()) {
         std::printf("  system calls: not counted (strace could not attach)\n\n");
         return;
