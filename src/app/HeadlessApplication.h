@@ -24,9 +24,10 @@ private:
 
 // The application object of a run without a window. Its event loop is Qt's
 // own poll loop rather than GLib's: the search waits in it for every page it
-// fetches, and GLib's loop signals itself through a file descriptor each time
-// a socket notifier is added or removed, four system calls a page that Qt's
-// loop does without. Threads started later keep the usual choice.
+// fetches, and GLib's loop wakes itself through a file descriptor each time a
+// socket notifier is added or removed, then reads the wake-up back: six
+// system calls a page that Qt's loop does without. Threads started later keep
+// the usual choice.
 class HeadlessApplication : private detail::QtEventLoopChoice, public QCoreApplication
 {
 public:
