@@ -1,6 +1,6 @@
 #include "app/Program.h"
 
-#include "core/FailureRule.h"
+#include "core/StepFailure.h"
 #include "verify/Verification.h"
 
 namespace qv {
@@ -13,6 +13,7 @@ Program::Program(WindowEffects& effects)
 void Program::restore(WindowGeometry* geometry)
 {
     m_restoreWarnings.clear();
+    m_searchWarnings.clear();
     if (!m_store.setAsidePath().isEmpty()) {
         m_restoreWarnings << QStringLiteral(
                                  "The settings file could not be read as settings; it was moved to %1 "
@@ -28,7 +29,6 @@ void Program::restore(WindowGeometry* geometry)
         m_lock = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
     }
     m_databaseOpen = !folderInUse() && m_database.open();
-    m_warnings = m_restoreWarnings;
 }
 
 void Program::Command1_Click()
@@ -89,18 +89,15 @@ void Program::collectWarnings()
                                      unanswered.size() == 1 ? QStringLiteral("that keyword")
                                                             : QStringLiteral("those keywords"));
     }
-    m_warnings = m_restoreWarnings + m_searchWarnings;
 }
 
 QString Program::databaseProblem() const
 {
     const QString database = ResultsDatabase::defaultFileName();
     if (!m_databaseOpen) {
-        const QString reason =
-            folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
         return QStringLiteral("The results database %1 could not be opened (%2): the pages are compared "
                               "with no history and nothing is stored.")
-            .arg(database, reason);
+            .arg(database, openFailureReason());
     }
     if (m_database.isReadOnly()) {
         return QStringLiteral("The results database %1 is write-protected: the changes of a search are not "
@@ -108,6 +105,11 @@ QString Program::databaseProblem() const
             .arg(database);
     }
     return {};
+}
+
+QString Program::openFailureReason() const
+{
+    return folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
 }
 
 QStringList Program::startWarnings() const
@@ -130,21 +132,13 @@ QString Program::clearDatabase()
 {
     if (!m_databaseOpen) {
         return QStringLiteral("The results database %1 could not be opened (%2), so nothing was erased.")
-            .arg(ResultsDatabase::defaultFileName(), m_database.openError());
+            .arg(ResultsDatabase::defaultFileName(), openFailureReason());
     }
-    QString failure;
-    FailureRule rule;
-    rule.step([&] {
-        try {
-            m_database.ClearTables();
-        } catch (const StepFailure& error) {
-            failure = error.description();
-            throw;
-        }
-    });
-    if (rule.failureCount() > 0) {
+    try {
+        m_database.ClearTables();
+    } catch (const StepFailure& failure) {
         return QStringLiteral("The results database %1 could not be cleared (%2), so nothing was erased.")
-            .arg(ResultsDatabase::defaultFileName(), failure);
+            .arg(ResultsDatabase::defaultFileName(), failure.description());
     }
     return {};
 }

@@ -49,7 +49,7 @@ public:
 
     // What went wrong in the last search (or the restore before it) that the
     // run survived but the user must know: one plain-text line each.
-    const QStringList& warnings() const { return m_warnings; }
+    QStringList warnings() const { return m_restoreWarnings + m_searchWarnings; }
     // The lines of warnings() that the search itself found.
     const QStringList& searchWarnings() const { return m_searchWarnings; }
     // What the user must know right after the restore: a settings file set
@@ -70,6 +70,7 @@ public:
 private:
     void collectWarnings();
     QString databaseProblem() const;
+    QString openFailureReason() const;
 
     MainForm m_form;
     SettingsStore m_store;
@@ -84,7 +85,6 @@ private:
     std::unique_ptr<RunLock> m_lock;
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
-    QStringList m_warnings;
     int m_exitStatus = 0;
 };
 

@@ -266,9 +266,7 @@ Dialogs::SaveRequest MainWindow::saveResultsRequest() const
 
 void MainWindow::toggleStatusBar()
 {
-    const bool shown = m_statusBarAction->isChecked();
-    statusBar()->setVisible(shown);
-    m_statusBarAction->setChecked(shown);
+    statusBar()->setVisible(m_statusBarAction->isChecked());
 }
 
 void MainWindow::refresh()

@@ -153,8 +153,7 @@ QListView* hiddenList(ListModel& list, QWidget* parent)
 
 QPushButton* addButton(const QString& objectName, const QString& accessibleName)
 {
-    auto* add = new QPushButton;
-    add->setObjectName(objectName);
+    auto* add = button(objectName, QString());
     add->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowRight));
     add->setAccessibleName(accessibleName);
     add->setToolTip(accessibleName);

@@ -140,9 +140,7 @@ private:
     int runBatch(QString* errorOutput = nullptr)
     {
         QProcess process;
-        process.setWorkingDirectory(m_folders->work());
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--batch")});
+        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work());
         if (!process.waitForStarted()) {
             return -2;
         }

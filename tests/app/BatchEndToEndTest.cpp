@@ -38,9 +38,7 @@ private:
     BatchOutcome runBatch(const QStringList& options = {})
     {
         QProcess process;
-        process.setWorkingDirectory(m_folders->work());
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(QUORVANE_BINARY), QStringList{QStringLiteral("--batch")} + options);
+        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
         const ChildOutcome outcome = awaitChild(process);
         return {outcome.exitCode, outcome.errorOutput};
     }

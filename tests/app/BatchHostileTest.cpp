@@ -86,9 +86,7 @@ private:
 
     void startBatch(QProcess& process)
     {
-        process.setWorkingDirectory(m_folders->work());
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--batch")});
+        qv::test::startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work());
         QVERIFY(process.waitForStarted());
     }
 

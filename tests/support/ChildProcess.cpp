@@ -2,6 +2,14 @@
 
 namespace qv::test {
 
+void startBatch(QProcess& process, const QString& program, const QString& workFolder,
+                const QStringList& options)
+{
+    process.setWorkingDirectory(workFolder);
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.start(program, QStringList{QStringLiteral("--batch")} + options);
+}
+
 ChildOutcome awaitChild(QProcess& process, int timeoutMs)
 {
     ChildOutcome outcome;

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace qv::test {
 
@@ -13,6 +14,11 @@ struct ChildOutcome
     QString output;      // standard output (with merged channels, everything)
     QString errorOutput; // standard error
 };
+
+// Starts `program --batch options...` in `workFolder`, with the test's own
+// environment.
+void startBatch(QProcess& process, const QString& program, const QString& workFolder,
+                const QStringList& options = {});
 
 // Waits for a started child to end, killing it when it has not ended within
 // the time.

@@ -17,32 +17,31 @@ inline void resetPeakMemory()
     }
 }
 
-inline qint64 peakMemoryMiB()
+// A memory field of /proc/self/status ("VmHWM", "VmRSS") in MiB, -1 when it
+// cannot be read.
+inline qint64 statusMemoryMiB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
+    const QByteArray prefix = field + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() / 1024;
         }
     }
     return -1;
 }
 
+inline qint64 peakMemoryMiB()
+{
+    return statusMemoryMiB("VmHWM");
+}
+
 inline qint64 residentMemoryMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-        }
-    }
-    return -1;
+    return statusMemoryMiB("VmRSS");
 }
 
 // The largest peak of any child process waited for so far, in MiB.
