@@ -116,6 +116,9 @@ private Q_SLOTS:
         QTest::newRow("feed: a q that is no address stays")
             << feed << rss("<item><link>https://a.test/search?q=acme</link></item>") << 200 << S::Links
             << QStringList{"https://a.test/search?q=acme"};
+        QTest::newRow("feed: link text cut into CDATA and plain text")
+            << feed << rss("<item><link><![CDATA[http://b.test/two]]>/</link></item>") << 200 << S::Links
+            << QStringList{"http://b.test/two/"};
         QTest::newRow("feed: RSS 1.0")
             << feed
             << "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
