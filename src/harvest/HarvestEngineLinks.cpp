@@ -27,9 +27,8 @@ QString HarvestEngineLinks(Context& context, const QString& address, const QStri
     const QString page = context.web.FetchPage(address);
     ListModel& results = context.form.results;
     FailureRule quiet(FailureRule::Quiet, context.pause);
-    ForEachHrefLink(page, [&](const QString& link) {
-        if (!IsHttpOrFileLink(link) || containsToken(link, engineTag) || ListContains(results, link) ||
-            isExcluded(link, context.form.excluded)) {
+    ForEachEngineLink(page, engineTag, [&](const QString& link) {
+        if (ListContains(results, link) || isExcluded(link, context.form.excluded)) {
             return;
         }
         AppendAndRepaint(quiet, context.effects, results, link);

@@ -4,6 +4,7 @@
 #include "core/ListModel.h"
 #include "core/WindowEffects.h"
 #include "harvest/LinkScan.h"
+#include "harvest/TokenSearch.h"
 
 namespace qv {
 
@@ -30,6 +31,16 @@ bool IsHttpOrFileLink(const QString& link)
     }
     const QStringView scheme = QStringView(link).left(colon);
     return scheme == u"http" || scheme == u"file";
+}
+
+void ForEachEngineLink(const QString& page, const QString& engineTag,
+                       const std::function<void(const QString& link)>& take)
+{
+    ForEachHrefLink(page, [&](const QString& link) {
+        if (IsHttpOrFileLink(link) && !containsToken(link, engineTag)) {
+            take(link);
+        }
+    });
 }
 
 void AppendAndRepaint(FailureRule& rule, WindowEffects& effects, ListModel& list, const QString& link)

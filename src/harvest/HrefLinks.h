@@ -16,6 +16,12 @@ void ForEachHrefLink(const QString& page, const std::function<void(const QString
 // Whether the text before the link's first ":" is exactly "http" or "file".
 bool IsHttpOrFileLink(const QString& link);
 
+// Passes, in page order, every link of an engine's result page that the
+// engine harvest's own rules keep: http and file links without the engine
+// tag. Duplicates and excluded sites are the caller's to drop.
+void ForEachEngineLink(const QString& page, const QString& engineTag,
+                       const std::function<void(const QString& link)>& take);
+
 // Appends the link and repaints the list, each as a step of its own: a full
 // list skips the append and still gets the repaint.
 void AppendAndRepaint(FailureRule& rule, WindowEffects& effects, ListModel& list, const QString& link);

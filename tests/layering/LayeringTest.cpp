@@ -9,35 +9,39 @@
 
 namespace {
 
-// The modules each folder of src/ may include from, besides its own. The
+// The modules each folder of src/ may include from, besides its own, one
+// line a folder; "main" is src/main.cpp, the executable's own file. The
 // arrows point one way: nothing of ours is below core, the window and the
 // executable are above everything. A folder missing here is refused, so a
 // new module states its place before it lands.
+const char* const ArrowTable[] = {
+    "core:",
+    "markup: core",
+    "settings: core",
+    "store: core",
+    "web: core",
+    "harvest: core",
+    "sources: core harvest settings",
+    "report: core markup",
+    "verify: core markup report store web",
+    "session: core harvest sources verify web",
+    "app: core markup settings store web harvest sources report verify session",
+    "shell: core markup settings store web harvest sources report verify session app",
+    "main: core app shell",
+};
+
 const QHash<QString, QStringList>& allowedArrows()
 {
-    static const QStringList coreModules = {
-        QStringLiteral("core"),   QStringLiteral("markup"), QStringLiteral("settings"),
-        QStringLiteral("store"),  QStringLiteral("web"),    QStringLiteral("harvest"),
-        QStringLiteral("report"), QStringLiteral("verify"), QStringLiteral("session")};
-    static const QHash<QString, QStringList> arrows = {
-        {QStringLiteral("core"), {}},
-        {QStringLiteral("markup"), {QStringLiteral("core")}},
-        {QStringLiteral("settings"), {QStringLiteral("core")}},
-        {QStringLiteral("store"), {QStringLiteral("core")}},
-        {QStringLiteral("web"), {QStringLiteral("core")}},
-        {QStringLiteral("harvest"), {QStringLiteral("core")}},
-        {QStringLiteral("report"), {QStringLiteral("core"), QStringLiteral("markup")}},
-        {QStringLiteral("verify"),
-         {QStringLiteral("core"), QStringLiteral("markup"), QStringLiteral("report"), QStringLiteral("store"),
-          QStringLiteral("web")}},
-        {QStringLiteral("session"),
-         {QStringLiteral("core"), QStringLiteral("harvest"), QStringLiteral("verify"),
-          QStringLiteral("web")}},
-        {QStringLiteral("app"), coreModules},
-        {QStringLiteral("shell"), coreModules + QStringList{QStringLiteral("app")}},
-        // src/main.cpp, the executable's own file.
-        {QString(), coreModules + QStringList{QStringLiteral("app"), QStringLiteral("shell")}},
-    };
+    static const QHash<QString, QStringList> arrows = [] {
+        QHash<QString, QStringList> table;
+        for (const char* line : ArrowTable) {
+            const QString text = QString::fromLatin1(line);
+            const QString module = text.section(QLatin1Char(':'), 0, 0);
+            table.insert(module == QLatin1String("main") ? QString() : module,
+                         text.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+        return table;
+    }();
     return arrows;
 }
 

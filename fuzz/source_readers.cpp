@@ -1,0 +1,83 @@
+// The three readers of a source's answer on arbitrary answer text. Whatever
+// they are given, each answers with links or with a reason, never both, and
+// takes each link once. The JSON and feed readers take http and https
+// addresses only, each as it stands in the answer when the answer holds no
+// JSON escapes (JSON) or no entity or percent escapes (feed; an unwrapped
+// alert link is part of the link it came in); the results page keeps what
+// the engine harvest keeps.
+
+#include "FuzzInput.h"
+#include "core/TextSearch.h"
+#include "harvest/HrefLinks.h"
+#include "sources/SearchSource.h"
+#include "sources/SourceAnswer.h"
+
+#include <QSet>
+
+using namespace qv;
+
+namespace {
+
+const QString SourceName = QStringLiteral("finder");
+
+SearchSource sourceOf(SourceKind kind)
+{
+    return SearchSource{SourceName, kind, QStringLiteral("https://finder.test/?q={query}"), true};
+}
+
+void checkShape(const SourceAnswer& answer)
+{
+    FUZZ_CHECK(answer.hasLinks() == !answer.links.isEmpty());
+    FUZZ_CHECK(answer.hasLinks() == answer.message.isEmpty());
+    FUZZ_CHECK(QSet<QString>(answer.links.begin(), answer.links.end()).size() == answer.links.size());
+}
+
+void checkWebAddresses(const SourceAnswer& answer, const QString& textHoldingThem, bool literal)
+{
+    for (const QString& link : answer.links) {
+        FUZZ_CHECK(link.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+                   link.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive));
+        for (const QChar c : link) {
+            FUZZ_CHECK(!c.isSpace() && c.category() != QChar::Other_Control);
+        }
+        FUZZ_CHECK(!literal || textHoldingThem.contains(link));
+    }
+}
+
+void checkJson(const QString& body)
+{
+    const SourceAnswer answer = ReadSearxngJson(body, sourceOf(SourceKind::SearxngJson), 200);
+    checkShape(answer);
+    checkWebAddresses(answer, body, !body.contains(u'\\'));
+}
+
+void checkFeed(const QString& body)
+{
+    const SourceAnswer answer = ReadFeed(body, sourceOf(SourceKind::Feed), 200);
+    checkShape(answer);
+    // A link's text may be cut into CDATA sections and plain text.
+    QString withoutCdata = body;
+    withoutCdata.remove(QStringLiteral("<![CDATA[")).remove(QStringLiteral("]]>"));
+    checkWebAddresses(answer, withoutCdata, !body.contains(u'&') && !body.contains(u'%'));
+}
+
+void checkResultsPage(const QString& body)
+{
+    const SourceAnswer answer = ReadResultsPage(body, sourceOf(SourceKind::ResultsPage), 200);
+    checkShape(answer);
+    for (const QString& link : answer.links) {
+        FUZZ_CHECK(IsHttpOrFileLink(link));
+        FUZZ_CHECK(!containsText(link, SourceName));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString body = fuzz::pageOf(data, size);
+    checkJson(body);
+    checkFeed(body);
+    checkResultsPage(body);
+    return 0;
+}

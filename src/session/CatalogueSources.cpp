@@ -1,0 +1,19 @@
+#include "session/CatalogueSources.h"
+
+#include "core/EngineHosts.h"
+#include "session/EngineCatalogue.h"
+
+namespace qv {
+
+SearchSources CatalogueSources()
+{
+    SearchSources sources;
+    for (const EngineRow& row : engineTable()) {
+        const QString host = EngineHosts::defaultHost(row.tag);
+        sources.append(SearchSource{row.name, SourceKind::ResultsPage,
+                                    EngineAddress(row, host, QueryPlaceholder), false});
+    }
+    return sources;
+}
+
+} // namespace qv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "sources/SearchSource.h"
+
+namespace qv {
+
+// The default search sources: the catalogue's engines in the order of asking,
+// each as a results page named after the engine, at its default host, asked
+// once per keyword, and turned off, for those services no longer answer.
+SearchSources CatalogueSources();
+
+} // namespace qv

@@ -1,0 +1,30 @@
+#include "harvest/HrefLinks.h"
+#include "sources/AnswerChecks.h"
+#include "sources/SearchSource.h"
+
+namespace qv {
+
+SourceAnswer ReadResultsPage(const QString& body, const SearchSource& source, int httpStatus)
+{
+    if (auto unreadable = unreadableAnswer(body, source.name, httpStatus)) {
+        return *unreadable;
+    }
+    LinkCollector links;
+    ForEachEngineLink(body, source.name, [&](const QString& link) { links.take(link); });
+    return std::move(links).answer(source.name);
+}
+
+SourceAnswer ReadSourceAnswer(const QString& body, const SearchSource& source, int httpStatus)
+{
+    switch (source.kind) {
+    case SourceKind::ResultsPage:
+        return ReadResultsPage(body, source, httpStatus);
+    case SourceKind::SearxngJson:
+        return ReadSearxngJson(body, source, httpStatus);
+    case SourceKind::Feed:
+        return ReadFeed(body, source, httpStatus);
+    }
+    return failedAnswer(AnswerStatus::BadSource, QStringLiteral("%1 is of no known kind.").arg(source.name));
+}
+
+} // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qv {
+
+// Our crawler's name as a robots.txt names it.
+inline const QString RobotsAgent = QStringLiteral("Quorvane");
+
+struct RobotsRule
+{
+    bool allow = false;
+    QString pattern; // a path from "/", with "*" for any run and a final "$" for the end
+};
+
+// The rules of a robots.txt that apply to one agent: those of the groups
+// that name it (letter case ignored, any "/version" dropped), all of them
+// taken together, else those of the "*" groups. A text that names neither,
+// an empty one and one that could not be fetched give no rules: all is
+// allowed.
+QList<RobotsRule> RobotsRulesFor(const QString& robotsText, const QString& agent = RobotsAgent);
+
+// Whether the rules allow the path (with its query, as it goes in the
+// request line). The longest pattern that matches decides; between an Allow
+// and a Disallow of the same length the Allow wins; with none matching, or
+// for "/robots.txt" itself, the path is allowed.
+bool RobotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery);
+
+// Whether the pattern matches the beginning of the path (all of it with "$").
+bool RobotsPatternMatches(const QString& pattern, const QString& path);
+
+} // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sources/SearchSource.h"
+
+#include <QStringList>
+
+namespace qv {
+
+class SettingsStore;
+
+// The search sources are kept in the settings file's section of their own,
+// in their order: "Items" counts them, and row k (from 1) is kept under
+// "Name<k>", "Kind<k>", "Address<k>" and "On<k>".
+inline const QString SearchSourcesSection = QStringLiteral("SearchSources");
+
+// More rows than this are not read back.
+inline constexpr int MaxStoredSources = 1000;
+
+struct LoadedSources
+{
+    SearchSources sources;
+    QStringList problems; // one line per row left out or count not read, "" none
+};
+
+// The stored rows, or `defaults` when the section was never written or its
+// count cannot be read. A row whose kind is unknown is left out and said so.
+LoadedSources LoadSearchSources(SettingsStore& store, const SearchSources& defaults);
+
+void SaveSearchSources(SettingsStore& store, const SearchSources& sources);
+
+} // namespace qv

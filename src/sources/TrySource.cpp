@@ -1,0 +1,46 @@
+#include "sources/TrySource.h"
+
+#include "core/FailureRule.h"
+#include "core/PageSource.h"
+#include "sources/AnswerChecks.h"
+#include "sources/SearchSource.h"
+
+namespace qv {
+
+SourceFetch FetchThrough(PageSource& web)
+{
+    return [&web](const QString& address) {
+        SourceReply reply;
+        FailureRule rule;
+        rule.step([&] { reply.body = web.FetchPage(address); });
+        if (rule.failureCount() > 0) {
+            reply.failure = QStringLiteral("%1 could not be fetched.").arg(address);
+        }
+        return reply;
+    };
+}
+
+SourceAnswer TrySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch)
+{
+    const QString problem = SourceProblem(source);
+    if (!problem.isEmpty()) {
+        return failedAnswer(AnswerStatus::BadSource, problem);
+    }
+    const SourceReply reply = fetch(ExpandTemplate(source.addressTemplate, queryText));
+    if (!reply.failure.isEmpty()) {
+        return failedAnswer(AnswerStatus::FetchFailed, reply.failure);
+    }
+    return ReadSourceAnswer(reply.body, source, reply.httpStatus);
+}
+
+QString TrySummary(const SourceAnswer& answer)
+{
+    if (!answer.hasLinks()) {
+        return answer.message;
+    }
+    const qsizetype count = answer.links.size();
+    return count == 1 ? QStringLiteral("1 link came back.")
+                      : QStringLiteral("%1 links came back.").arg(count);
+}
+
+} // namespace qv

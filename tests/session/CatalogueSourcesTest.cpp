@@ -1,0 +1,45 @@
+#include "session/CatalogueSources.h"
+
+#include "core/EngineHosts.h"
+#include "session/EngineCatalogue.h"
+
+#include <QTest>
+
+using namespace qv;
+
+class CatalogueSourcesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every engine, in the order of asking, as a results page that is off
+    // and, expanded, asks what the engine's first request asks.
+    void everyEngineAsAResultsPageTurnedOff()
+    {
+        const SearchSources sources = CatalogueSources();
+        QCOMPARE(sources.size(), qsizetype(EngineCount));
+        for (int engine = 0; engine < EngineCount; ++engine) {
+            const EngineRow& row = engineTable().at(engine);
+            const SearchSource& source = sources.at(engine);
+            QCOMPARE(source.name, row.name);
+            QCOMPARE(source.kind, SourceKind::ResultsPage);
+            QVERIFY(!source.enabled);
+            QVERIFY2(SourceProblem(source).isEmpty(), qPrintable(SourceProblem(source)));
+            QCOMPARE(ExpandTemplate(source.addressTemplate, QStringLiteral("acme widgets")),
+                     EngineAddress(row, EngineHosts::defaultHost(row.tag), QStringLiteral("acme%20widgets")));
+        }
+    }
+
+    void addressesWrittenOut()
+    {
+        const SearchSources sources = CatalogueSources();
+        QCOMPARE(sources.at(Yahoo).addressTemplate,
+                 QStringLiteral("http://search.yahoo.com/bin/search?p={query}&n=100"));
+        QCOMPARE(
+            sources.at(AltaVista).addressTemplate,
+            QStringLiteral("http://www.altavista.com/cgi-bin/query?pg=q&wfmt=c&text=yes&q={query}&stq=1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogueSourcesTest)
+#include "CatalogueSourcesTest.moc"

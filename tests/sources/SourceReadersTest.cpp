@@ -1,0 +1,197 @@
+#include "sources/SearchSource.h"
+#include "sources/SourceAnswer.h"
+
+#include <QTest>
+
+using namespace qv;
+
+Q_DECLARE_METATYPE(qv::SourceKind)
+Q_DECLARE_METATYPE(qv::AnswerStatus)
+
+namespace {
+
+const QString SourceName = QStringLiteral("Finder");
+
+SearchSource sourceOf(SourceKind kind)
+{
+    return SearchSource{SourceName, kind, QStringLiteral("https://finder.test/?q={query}"), true};
+}
+
+QString rss(const QString& items)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>t</title>"
+                          "<link>https://finder.test/channel</link>%1</channel></rss>")
+        .arg(items);
+}
+
+QString atom(const QString& entries)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><feed xmlns=\"http://www.w3.org/2005/Atom\">"
+               "<title>t</title><link href=\"https://finder.test/feed\" rel=\"self\"/>%1</feed>")
+        .arg(entries);
+}
+
+} // namespace
+
+class SourceReadersTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheAnswer_data()
+    {
+        QTest::addColumn<SourceKind>("kind");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<AnswerStatus>("status");
+        QTest::addColumn<QStringList>("links");
+
+        using S = AnswerStatus;
+        const QStringList none;
+        const SourceKind page = SourceKind::ResultsPage;
+        const SourceKind json = SourceKind::SearxngJson;
+        const SourceKind feed = SourceKind::Feed;
+
+        // Results pages: the engine harvest's rules, the source's name as the tag.
+        QTest::newRow("page: links in order, each once")
+            << page
+            << "<a href=\"http://a.test/1.html\"><a href=\"http://b.test/\"><a href=\"http://a.test/1.html\">"
+            << 200 << S::Links << QStringList{"http://a.test/1.html", "http://b.test/"};
+        QTest::newRow("page: links holding the tag dropped, case ignored")
+            << page << "<a href=\"http://FINDER.test/ad\"><a href=\"http://a.test/\">" << 0 << S::Links
+            << QStringList{"http://a.test/"};
+        QTest::newRow("page: only what the harvest keeps")
+            << page << "<a href=\"/rel\"><a href=\"mailto:x@y\"><a href=\"https://s.test/\">" << 200
+            << S::NoLinks << none;
+        QTest::newRow("page: status 503")
+            << page << "<a href=\"http://a.test/\">" << 503 << S::FailedStatus << none;
+        QTest::newRow("page: nothing") << page << "" << 200 << S::NoAnswer << none;
+
+        // SearXNG JSON.
+        QTest::newRow("json: each result's url")
+            << json
+            << R"j({"query":"acme","results":[{"url":"https://a.test/x?y=1","title":"A"},{"title":"no url"},)j"
+               R"j({"url":"http://b.test/"},{"url":"https://a.test/x?y=1"},{"url":"javascript:alert(1)"},)j"
+               R"j({"url":""},{"url":42},"text",{"url":"https://c.test/\u00fc"}]})j"
+            << 200 << S::Links
+            << QStringList{"https://a.test/x?y=1", "http://b.test/", QString::fromUtf8("https://c.test/ü")};
+        QTest::newRow("json: empty results") << json << R"({"results":[]})" << 200 << S::NoLinks << none;
+        QTest::newRow("json: no results member")
+            << json << R"({"error":"rate limited"})" << 200 << S::MissingResults << none;
+        QTest::newRow("json: results not a list")
+            << json << R"({"results":{"url":"http://a.test/"}})" << 200 << S::MissingResults << none;
+        QTest::newRow("json: a list at the top")
+            << json << R"([{"url":"http://a.test/"}])" << 200 << S::MissingResults << none;
+        QTest::newRow("json: cut short")
+            << json << R"({"results":[{"url":"http://a.test/")" << 200 << S::MalformedJson << none;
+        QTest::newRow("json: plain text") << json << "Too Many Requests" << 200 << S::MalformedJson << none;
+        QTest::newRow("json: an HTML page")
+            << json << "<!DOCTYPE html><html><body>Sorry</body></html>" << 200 << S::ErrorPage << none;
+        QTest::newRow("json: status 429 with JSON")
+            << json << R"({"results":[{"url":"http://a.test/"}]})" << 429 << S::FailedStatus << none;
+        QTest::newRow("json: blank") << json << "  \n" << 200 << S::NoAnswer << none;
+
+        // Feeds.
+        QTest::newRow("feed: RSS items' links, not the channel's")
+            << feed
+            << rss("<item><title>a</title><link> https://a.test/1 </link></item>"
+                   "<item><link>http://b.test/2</link></item><item><title>none</title></item>")
+            << 200 << S::Links << QStringList{"https://a.test/1", "http://b.test/2"};
+        QTest::newRow("feed: Atom alternate links, not self or edit")
+            << feed
+            << atom("<entry><link rel=\"self\" href=\"https://finder.test/e1\"/>"
+                    "<link rel=\"alternate\" href=\"https://a.test/1\"/></entry>"
+                    "<entry><link href=\"https://b.test/2\"/><link href=\"https://b.test/other\"/></entry>"
+                    "<entry><link rel=\"edit\" href=\"https://finder.test/e3\"/></entry>")
+            << 200 << S::Links << QStringList{"https://a.test/1", "https://b.test/2"};
+        QTest::newRow("feed: alert links unwrapped from url")
+            << feed
+            << atom("<entry><link href=\"https://alerts.test/url?rct=j&amp;sa=t&amp;"
+                    "url=https://a.test/news%3Fid%3D7%26p%3D2&amp;ct=ga\"/></entry>")
+            << 200 << S::Links << QStringList{"https://a.test/news?id=7&p=2"};
+        QTest::newRow("feed: alert links unwrapped from q")
+            << feed << rss("<item><link>https://alerts.test/l?q=http%3A%2F%2Fb.test%2Fx</link></item>") << 200
+            << S::Links << QStringList{"http://b.test/x"};
+        QTest::newRow("feed: a q that is no address stays")
+            << feed << rss("<item><link>https://a.test/search?q=acme</link></item>") << 200 << S::Links
+            << QStringList{"https://a.test/search?q=acme"};
+        QTest::newRow("feed: link text cut into CDATA and plain text")
+            << feed << rss("<item><link><![CDATA[http://b.test/two]]>/</link></item>") << 200 << S::Links
+            << QStringList{"http://b.test/two/"};
+        QTest::newRow("feed: RSS 1.0")
+            << feed
+            << "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+               "xmlns=\"http://purl.org/rss/1.0/\"><item><link>http://a.test/</link>"
+               "</item></rdf:RDF>"
+            << 200 << S::Links << QStringList{"http://a.test/"};
+        QTest::newRow("feed: no items") << feed << rss("") << 200 << S::NoLinks << none;
+        QTest::newRow("feed: cut short") << feed << rss("<item><link>http://a.test/</link></item>").left(80)
+                                         << 200 << S::MalformedXml << none;
+        QTest::newRow("feed: mismatched tags")
+            << feed << rss("<item><link>http://a.test/</item></link>") << 200 << S::MalformedXml << none;
+        QTest::newRow("feed: an HTML page")
+            << feed << "\n<!-- x --><html lang=en><p>Not found" << 200 << S::ErrorPage << none;
+        QTest::newRow("feed: other XML") << feed
+                                         << "<?xml version=\"1.0\"?><svg><item><link>http://a.test/</link>"
+                                            "</item></svg>"
+                                         << 200 << S::NotAFeed << none;
+        QTest::newRow("feed: plain text") << feed << "Service Unavailable" << 200 << S::MalformedXml << none;
+        QTest::newRow("feed: status 500")
+            << feed << rss("<item><link>http://a.test/</link></item>") << 500 << S::FailedStatus << none;
+    }
+    void readsTheAnswer()
+    {
+        QFETCH(SourceKind, kind);
+        QFETCH(QString, body);
+        QFETCH(int, httpStatus);
+        QFETCH(AnswerStatus, status);
+        QFETCH(QStringList, links);
+
+        const SourceAnswer answer = ReadSourceAnswer(body, sourceOf(kind), httpStatus);
+        QCOMPARE(answer.links, links);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.hasLinks(), !links.isEmpty());
+        if (links.isEmpty()) {
+            QVERIFY2(answer.message.startsWith(SourceName), qPrintable(answer.message));
+        } else {
+            QVERIFY(answer.message.isEmpty());
+        }
+    }
+
+    void saysWhatIsWrong()
+    {
+        const SourceAnswer json =
+            ReadSearxngJson(QStringLiteral("{\"results\": [}"), sourceOf(SourceKind::SearxngJson), 200);
+        QVERIFY2(json.message.contains(QStringLiteral("JSON")), qPrintable(json.message));
+        const SourceAnswer status = ReadFeed(QStringLiteral("<rss/>"), sourceOf(SourceKind::Feed), 404);
+        QVERIFY2(status.message.contains(QStringLiteral("404")), qPrintable(status.message));
+        const SourceAnswer missing =
+            ReadSearxngJson(QStringLiteral("{}"), sourceOf(SourceKind::SearxngJson), 200);
+        QVERIFY2(missing.message.contains(QStringLiteral("\"results\"")), qPrintable(missing.message));
+    }
+
+    // A feed whose entities expand beyond reason is refused, not expanded.
+    void refusesEntityExpansionBombs()
+    {
+        QString doctype =
+            QStringLiteral("<!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">");
+        QString previous = QStringLiteral("a");
+        for (int level = 1; level <= 8; ++level) {
+            const QString name = QStringLiteral("e%1").arg(level);
+            doctype += QStringLiteral("<!ENTITY %1 \"%2\">")
+                           .arg(name, QStringLiteral("&%1;").arg(previous).repeated(10));
+            previous = name;
+        }
+        doctype += u']' + QStringLiteral(">");
+        const QString body =
+            doctype + QStringLiteral("<rss><channel><item><link>http://a.test/&%1;</link></item>"
+                                     "</channel></rss>")
+                          .arg(previous);
+        const SourceAnswer answer = ReadFeed(body, sourceOf(SourceKind::Feed), 200);
+        QCOMPARE(answer.status, AnswerStatus::MalformedXml);
+    }
+};
+
+QTEST_GUILESS_MAIN(SourceReadersTest)
+#include "SourceReadersTest.moc"
