@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ResultGroups.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -9,14 +11,6 @@ class QFile;
 namespace qv {
 
 class FailureRule;
-
-enum class ResultGroup
-{
-    New,
-    Current,
-    Removed,
-    Returned
-};
 
 // The HTML report of one verification pass, written line by line while the
 // pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
