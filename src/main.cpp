@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
+#include "app/StopSignals.h"
 #include "core/Version.h"
 
 #ifdef QUORVANE_WITH_WINDOW
@@ -36,6 +37,7 @@ int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
 
 int main(int argc, char* argv[])
 {
+    qv::IgnoreClosedOutputs();
     const qv::CommandLine line = qv::ParseCommandLine(argumentsOf(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);

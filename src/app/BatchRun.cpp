@@ -3,77 +3,14 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
+#include "app/StopSignals.h"
 #include "verify/SessionComparison.h"
 
-#include <QSocketNotifier>
 #include <QTextStream>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace qv {
 
 namespace {
-
-// Ctrl-C and SIGTERM act as Stop: the handler only writes the signal's
-// number down a socket pair, and the search hears of it at its next yield
-// to events (inside a fetch), where the notifier presses Stop. A second
-// signal ends the program at once.
-volatile std::sig_atomic_t receivedSignal = 0;
-int signalPipe[2] = {-1, -1};
-
-extern "C" void onStopSignal(int signal)
-{
-    if (receivedSignal != 0) {
-        _exit(128 + signal);
-    }
-    receivedSignal = signal;
-    const char byte = static_cast<char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-class StopOnSignals
-{
-public:
-    explicit StopOnSignals(Program& program)
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
-            return;
-        }
-        m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [&program] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
-            program.Command3_Click();
-        });
-        struct sigaction action = {};
-        action.sa_handler = onStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-    }
-    ~StopOnSignals()
-    {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        m_notifier.reset();
-        for (int& fd : signalPipe) {
-            if (fd >= 0) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
-    }
-    StopOnSignals(const StopOnSignals&) = delete;
-    StopOnSignals& operator=(const StopOnSignals&) = delete;
-
-    // 128 + the signal's number once one came (130 for SIGINT, 143 for SIGTERM), else 0.
-    static int exitStatus() { return receivedSignal != 0 ? 128 + receivedSignal : 0; }
-
-private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 void applyOptions(const BatchOptions& options, MainForm& form)
 {
@@ -130,7 +67,7 @@ int RunBatch(const BatchOptions& options)
         err.flush();
     }
     // Until the end: a signal during the save lets the save finish.
-    StopOnSignals stopOnSignals(program);
+    StopSignals stopSignals([&program] { program.Command3_Click(); });
     program.Command1_Click();
 
     const bool saved = program.save(nullptr);
@@ -142,8 +79,8 @@ int RunBatch(const BatchOptions& options)
     }
     err << summary(form) << '\n';
     err.flush();
-    if (StopOnSignals::exitStatus() != 0) {
-        return StopOnSignals::exitStatus();
+    if (StopSignals::exitStatus() != 0) {
+        return StopSignals::exitStatus();
     }
     const int status = program.exitStatus();
     return status == 0 && !saved ? 1 : status;

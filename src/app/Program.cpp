@@ -44,6 +44,12 @@ void Program::collectWarnings()
 {
     m_searchWarnings.clear();
     m_exitStatus = 0;
+    if (m_session.ranOutOfMemory()) {
+        m_searchWarnings << QStringLiteral(
+            "The search ran out of memory and was ended there, as Stop ends it: the report and the "
+            "result lists hold what it had found until then.");
+        m_exitStatus = 1;
+    }
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         m_searchWarnings << database;

@@ -57,7 +57,7 @@ public:
     QStringList startWarnings() const;
     // The exit status the headless run derives from them: 3 when no engine
     // answered at all, else 1 when the database or the report could not be
-    // used, else 0.
+    // used or the search ran out of memory, else 0.
     int exitStatus() const { return m_exitStatus; }
 
     MainForm& form() { return m_form; }

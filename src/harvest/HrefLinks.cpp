@@ -18,7 +18,9 @@ void ForEachHrefLink(const QString& page, const std::function<void(const QString
         if (!NextQuotedLink(token, page, scanPosition, valueEnd, link)) {
             break;
         }
-        take(link);
+        if (link.size() <= MaxLinkLength) {
+            take(link);
+        }
         // A link taken is never empty: the trailing-slash rule turns "" into "/".
     } while (scanPosition > 1 && valueEnd > 0 && !link.isEmpty());
 }

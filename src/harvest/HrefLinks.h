@@ -9,8 +9,13 @@ class FailureRule;
 class ListModel;
 class WindowEffects;
 
+// Longer than any real address: a link past this many characters is no
+// candidate (a page of a few such links would fill the memory).
+constexpr qsizetype MaxLinkLength = qsizetype(64) << 10;
+
 // Passes every link that NextQuotedLink takes after "href" in the page to
-// `take`, from the page's first character on, until it takes no more.
+// `take`, from the page's first character on, until it takes no more; a
+// link longer than MaxLinkLength is skipped.
 void ForEachHrefLink(const QString& page, const std::function<void(const QString& link)>& take);
 
 // Whether the text before the link's first ":" is exactly "http" or "file".

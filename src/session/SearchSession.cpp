@@ -8,6 +8,7 @@
 #include "core/WindowEffects.h"
 #include "session/KeywordPasses.h"
 
+#include <new>
 #include <utility>
 
 namespace qv {
@@ -32,16 +33,25 @@ public:
           m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults)
     {}
 
-    void run()
+    // Returns false when the search ran out of memory: it ended there as a
+    // stop ends, with what it had gathered and verified until then.
+    bool run()
     {
         start();
-        KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep);
-        if (passes.run()) {
-            verify();
-        } else {
+        bool enoughMemory = true;
+        try {
+            KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep);
+            if (passes.run()) {
+                verify();
+            } else {
+                stopSearchAnimation();
+            }
+        } catch (const std::bad_alloc&) {
+            enoughMemory = false;
             stopSearchAnimation();
         }
         finish();
+        return enoughMemory;
     }
 
 private:
@@ -139,7 +149,7 @@ void SearchSession::Command1_Click()
         explicit RunningFlag(bool& flag) : running(flag) { running = true; }
         ~RunningFlag() { running = false; }
     } flag(m_running);
-    SessionRun(m_context, m_verifyResults).run();
+    m_outOfMemory = !SessionRun(m_context, m_verifyResults).run();
 }
 
 void SearchSession::Command3_Click()

@@ -22,11 +22,14 @@ public:
     void Command3_Click();
 
     bool isRunning() const { return m_running; }
+    // The last search ran out of memory and was ended there, as a stop ends.
+    bool ranOutOfMemory() const { return m_outOfMemory; }
 
 private:
     Context& m_context;
     VerifyResults m_verifyResults;
     bool m_running = false;
+    bool m_outOfMemory = false;
 };
 
 } // namespace qv

@@ -37,7 +37,7 @@ void ClipPlayer::load(const QString& filePath)
     m_file = filePath;
     const QUrl source = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath());
     if (m_player->source() != source) {
-        m_pictures.clear();
+        forgetPictures();
         m_player->setSource(source);
     }
 }
@@ -76,21 +76,38 @@ void ClipPlayer::showFrame(const QVideoFrame& frame)
     if (!frame.isValid() || m_file.isEmpty()) {
         return;
     }
-    // The clip loops, so each of its few frames is converted once: the
-    // conversion looks for a graphics context at every call, which would cost
-    // the window's thread more than the clip is worth.
-    const qint64 clipMicroseconds = m_player->duration() * 1000;
-    const qint64 place = clipMicroseconds > 0 ? frame.startTime() % clipMicroseconds : frame.startTime();
-    auto cached = m_pictures.constFind(place);
-    if (cached == m_pictures.cend()) {
-        cached = m_pictures.insert(place, frame.toImage());
-    }
-    const QImage& image = cached.value();
+    const QImage image = pictureOf(frame);
     if (image.isNull()) {
         return;
     }
     ++m_framesShown;
     setPixmap(QPixmap::fromImage(image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// The clip loops, so each of its few frames is converted once: the conversion
+// looks for a graphics context at every call, which would cost the window's
+// thread more than the clip is worth. A long clip's frames are kept only up to
+// MaxPictureBytes; the rest are converted each time they come.
+QImage ClipPlayer::pictureOf(const QVideoFrame& frame)
+{
+    const qint64 clipMicroseconds = m_player->duration() * 1000;
+    const qint64 place = clipMicroseconds > 0 ? frame.startTime() % clipMicroseconds : frame.startTime();
+    const auto cached = m_pictures.constFind(place);
+    if (cached != m_pictures.cend()) {
+        return cached.value();
+    }
+    QImage image = frame.toImage();
+    if (m_pictureBytes + image.sizeInBytes() <= MaxPictureBytes) {
+        m_pictureBytes += image.sizeInBytes();
+        m_pictures.insert(place, image);
+    }
+    return image;
+}
+
+void ClipPlayer::forgetPictures()
+{
+    m_pictures.clear();
+    m_pictureBytes = 0;
 }
 
 } // namespace qv

@@ -32,13 +32,21 @@ public:
     bool isPlaying() const;
     int framesShown() const { return m_framesShown; }
 
+    // The converted frames kept for the clip's next loop take at most this
+    // many bytes: the clips shipped fit many times over.
+    static constexpr qsizetype MaxPictureBytes = qsizetype(4) << 20;
+    qsizetype keptPictureBytes() const { return m_pictureBytes; }
+
 private:
     void showFrame(const QVideoFrame& frame);
+    QImage pictureOf(const QVideoFrame& frame);
+    void forgetPictures();
 
     QMediaPlayer* m_player;
     QVideoSink* m_sink;
     QString m_file;
     QHash<qint64, QImage> m_pictures; // by the frame's place in the clip
+    qsizetype m_pictureBytes = 0;
     int m_framesShown = 0;
 };
 

@@ -287,6 +287,14 @@ void MainWindow::showAbout()
     about.exec();
 }
 
+void MainWindow::endWithDesktopSession()
+{
+    if (m_program.isSearching()) {
+        guarded([&] { m_program.save(&m_placement); });
+    }
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     guarded([&] {

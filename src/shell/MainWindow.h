@@ -46,6 +46,11 @@ public:
     // set aside, a database that cannot be used); nothing when all is well.
     void showStartWarnings();
 
+    // The desktop session ends (logout, shutdown): the settings are saved at
+    // once, since the session may not wait for a search to end, and the
+    // window closes as its close button closes it.
+    void endWithDesktopSession();
+
     // Start Search and Stop.
     void startSearch();
     void stopSearch();

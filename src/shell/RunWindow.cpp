@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
+#include "app/StopSignals.h"
 #include "core/Version.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QTimer>
 #include <memory>
 #include <new>
@@ -63,6 +65,14 @@ int RunWindow(int& argc, char** argv)
     WidgetEffects effects;
     std::unique_ptr<Program> program;
     std::unique_ptr<MainWindow> window;
+    // A signal and the end of the desktop session each close the window as
+    // its close button does: a search stops first, then all is saved. A
+    // signal that comes before the window is shown closes it once it is.
+    StopSignals stopSignals([&window] {
+        if (window && window->isVisible()) {
+            window->close();
+        }
+    });
     const bool started = startupStep([&] {
                              splash = std::make_unique<SplashWindow>();
                              splash->showNow();
@@ -77,7 +87,13 @@ int RunWindow(int& argc, char** argv)
     }
     splash.reset();
     QTimer::singleShot(0, window.get(), [&window] { window->showStartWarnings(); });
-    return QApplication::exec();
+    if (StopSignals::exitStatus() != 0) {
+        QTimer::singleShot(0, window.get(), &QWidget::close);
+    }
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
+                     [&window](QSessionManager&) { window->endWithDesktopSession(); });
+    const int status = QApplication::exec();
+    return StopSignals::exitStatus() != 0 ? StopSignals::exitStatus() : status;
 }
 
 } // namespace qv

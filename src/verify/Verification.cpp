@@ -12,6 +12,8 @@
 #include "verify/SessionComparison.h"
 #include "markup/Markup.h"
 
+#include <new>
+
 namespace qv {
 
 namespace {
@@ -32,9 +34,20 @@ public:
         const int count = m_form.results.count();
         m_rule.step([&] { m_entryStep = share(count); });
 
+        try {
+            verifyEntries(count);
+        } catch (const std::bad_alloc&) {
+            m_report.end(m_rule); // the report holds what was verified
+            throw;
+        }
+        m_report.end(m_rule);
+    }
+
+private:
+    void verifyEntries(int count)
+    {
         for (int index = 0; index < count; ++index) {
             if (m_rule.test([&] { return m_form.killProg.value() == 1; })) {
-                m_report.end(m_rule);
                 return;
             }
             if (index >= m_form.results.count()) {
@@ -43,10 +56,8 @@ public:
             handleEntry(index);
             advanceProgress();
         }
-        m_report.end(m_rule);
     }
 
-private:
     static double share(int count)
     {
         if (count == 0) {

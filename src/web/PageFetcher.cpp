@@ -10,6 +10,7 @@
 #include "web/SocketHandlers.h"
 #include "web/SocketLayer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -35,6 +36,8 @@ struct PageFetcher::State : SocketHandlers
     void prepareConnection();
     void showConnectError();
     void waitForEnd();
+    void endWait();
+    void returnFromWait();
     qint64 timeLimitNs() const { return 2 * qint64(socket.timeOut()) * nanosecondsPerSecond; }
     void armWakeUp();
 
@@ -147,6 +150,24 @@ void PageFetcher::State::waitForEnd()
     wakeUp.stop();
 }
 
+void PageFetcher::State::endWait()
+{
+    done = true;
+    requestSent = false;
+}
+
+// A failure can come as a posted event (a failed name lookup does), and Qt's
+// own event loop delivers those first and then blocks for more: the
+// interrupt makes it return at once instead of at the next timer, twice the
+// time-out away. What a server sends or closes comes through the socket's
+// notifier, after which the loop returns by itself.
+void PageFetcher::State::returnFromWait()
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->interrupt();
+    }
+}
+
 void PageFetcher::State::dsSocket1_Connect()
 {
     effects.setStatusText(QStringLiteral("Connected..."));
@@ -185,15 +206,14 @@ void PageFetcher::State::dsSocket1_Close()
 {
     effects.setStatusText(QStringLiteral("Completed..."));
     effects.repaintStatusBar();
-    done = true;
-    requestSent = false;
+    endWait();
 }
 
 void PageFetcher::State::dsSocket1_Exception(qint16, const QString&)
 {
     socket.close();
-    done = true;
-    requestSent = false;
+    endWait();
+    returnFromWait();
 }
 
 PageFetcher::PageFetcher(MainForm& form, WindowEffects& effects) : m_state(new State(form, effects)) {}

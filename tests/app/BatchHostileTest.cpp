@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <csignal>
+#include <unistd.h>
 #include <memory>
 
 using namespace qv;
@@ -248,6 +249,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGINT") << SIGINT;
         QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGQUIT") << SIGQUIT;
     }
 
     // The stop path runs: the report is closed, the lists are saved, the
@@ -295,6 +298,46 @@ private Q_SLOTS:
                          .arg(count - checked)
                          .arg(checked)),
                  qPrintable(next.errorOutput.right(300)));
+    }
+
+    // Standard error closed before the first line: the run still searches,
+    // saves and ends as it would, its lines just go nowhere.
+    void aClosedStandardErrorEndsNoRun()
+    {
+        servePages(3);
+        storeSetup(m_web->host());
+        QProcess process;
+        // Standard error is a pipe whose reader is gone before the program starts.
+        process.setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                ::close(ends[0]);
+                ::dup2(ends[1], STDERR_FILENO);
+            }
+        });
+        startBatch(process);
+        const Outcome outcome = finish(process);
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(storedList(QStringLiteral("new_sites")).size(), 4);
+        QVERIFY(fileBytes(reportPath()).endsWith("</table>\r\n"));
+    }
+
+    // Engine host names that cannot be looked up fail each fetch at once
+    // rather than at the time-out (1 s here, 16 fetches), and the run exits
+    // promptly. Qt refuses a name with an empty label itself, so no lookup
+    // leaves the machine.
+    void unresolvableEnginesFailAtOnce()
+    {
+        storeSetup(QStringLiteral("engine..invalid"));
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = runBatch();
+
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY(outcome.errorOutput.contains(QStringLiteral("No search engine answered at all")));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     }
 
     void runsSideBySide_data()

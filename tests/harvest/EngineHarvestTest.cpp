@@ -1,6 +1,7 @@
 #include "HarvestFixture.h"
 #include "core/StepFailure.h"
 #include "harvest/Harvesters.h"
+#include "harvest/HrefLinks.h"
 
 #include <QTest>
 
@@ -10,6 +11,14 @@ using namespace qv::test;
 namespace {
 
 const QString Query = QStringLiteral("http://search.yahoo.com/bin/search?p=acme");
+
+// An address of exactly `length` characters.
+QString addressOfLength(qsizetype length)
+{
+    const QString head = QStringLiteral("http://h/");
+    const QString tail = QStringLiteral(".html");
+    return head + QString(length - head.size() - tail.size(), u'a') + tail;
+}
 
 } // namespace
 
@@ -50,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("duplicate after the slash rule") << "http://h/known" << none;
         QTest::newRow("equal to a keyword line") << "http://acme.com" << none;
         QTest::newRow("keyword line in other letters") << "http://ACME.com" << QStringList{"http://ACME.com"};
+        QTest::newRow("as long as a link may be")
+            << addressOfLength(MaxLinkLength) << QStringList{addressOfLength(MaxLinkLength)};
+        QTest::newRow("longer than any address") << addressOfLength(MaxLinkLength + 1) << none;
     }
 
     void oneLink()

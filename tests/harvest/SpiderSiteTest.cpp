@@ -1,6 +1,7 @@
 #include "HarvestFixture.h"
 #include "core/StepFailure.h"
 #include "harvest/Harvesters.h"
+#include "harvest/HrefLinks.h"
 
 #include <QTest>
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
                                      << "" << QStringList{"http://h//"};
         QTest::newRow("names an engine") << "http://h"
                                          << "http://h/yahoo.html" << QStringList{"http://h/yahoo.html"};
+        QTest::newRow("relative, longer than any address")
+            << "http://h" << QString(MaxLinkLength + 1, u'a') << none;
         QTest::newRow("names an excluded site")
             << "http://h"
             << "http://h/friend.com.html" << QStringList{"http://h/friend.com.html"};

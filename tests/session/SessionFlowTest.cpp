@@ -3,6 +3,7 @@
 #include "support/memoryweb/MemoryWeb.h"
 
 #include <QTest>
+#include <new>
 
 using namespace qv;
 using namespace qv::test;
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void failedFetchCostsOnlyItsOwnLinks();
     void missingClipsLeaveTheSearchRunning();
     void startSearchCannotBeEnteredTwice();
+    void runningOutOfMemoryEndsTheSearchAsAStopDoes_data();
+    void runningOutOfMemoryEndsTheSearchAsAStopDoes();
 };
 
 void SessionFlowTest::windowEffectsOfOneKeywordSearch()
@@ -351,6 +354,55 @@ void SessionFlowTest::startSearchCannotBeEnteredTwice()
     QCOMPARE(web.fetched().size(), 16);
     QCOMPARE(bench.verifyCalls, 1);
     QCOMPARE(bench.effects.statusTexts.count(QStringLiteral("Processing request.....")), 1);
+}
+
+void SessionFlowTest::runningOutOfMemoryEndsTheSearchAsAStopDoes_data()
+{
+    QTest::addColumn<bool>("whileVerifying");
+    QTest::newRow("while gathering links") << false;
+    QTest::newRow("while verifying") << true;
+}
+
+// The failure is injected: a fetch, or verification, throws std::bad_alloc.
+// The search ends there with its buttons and clips put back, says so, and
+// the next search runs whole.
+void SessionFlowTest::runningOutOfMemoryEndsTheSearchAsAStopDoes()
+{
+    QFETCH(bool, whileVerifying);
+    MemoryWeb web;
+    bool memoryRunsOut = true;
+    SessionBench bench(web);
+    SearchSession session(bench.context, [&] {
+        if (whileVerifying && memoryRunsOut) {
+            throw std::bad_alloc();
+        }
+        return true;
+    });
+    web.onFetch = [&](const QString&) {
+        if (!whileVerifying && memoryRunsOut && web.fetched().size() == 2) {
+            throw std::bad_alloc();
+        }
+    };
+    bench.setKeywords({QStringLiteral("acme")});
+
+    session.Command1_Click();
+
+    QVERIFY(session.ranOutOfMemory());
+    QVERIFY(!session.isRunning());
+    QCOMPARE(web.fetched().size(), whileVerifying ? 16 : 2);
+    const QStringList& lines = bench.effects.lines;
+    QCOMPARE(bench.effects.statusTexts.last(), QStringLiteral("Done processing"));
+    QVERIFY(lines.contains(QStringLiteral("button:Command1:caption:Start Search")));
+    QCOMPARE(lines.mid(lines.lastIndexOf(QStringLiteral("button:Command1:caption:Start Search"))),
+             (QStringList{"button:Command1:caption:Start Search", "button:Command1:enable",
+                          "button:Command3:hide"}));
+    QVERIFY(lines.contains(QStringLiteral("clip:searchAnim:stop")));
+
+    memoryRunsOut = false;
+    web.clearLog();
+    session.Command1_Click();
+    QVERIFY(!session.ranOutOfMemory());
+    QCOMPARE(web.fetched().size(), 16);
 }
 
 QTEST_GUILESS_MAIN(SessionFlowTest)

@@ -2,6 +2,7 @@
 #include "verify/Excerpt.h"
 
 #include <QTest>
+#include <new>
 
 using namespace qv;
 using namespace qv::test;
@@ -172,6 +173,26 @@ private Q_SLOTS:
         QVERIFY(!report.contains("http://h/2"));
         QVERIFY(report.endsWith("Returned:</font></th></tr>\r\n</table>\r\n"));
         QCOMPARE(h.form.results.selected(), -1);
+    }
+
+    // Memory that runs out in the middle of the pass (injected at the second
+    // page's fetch) passes to the search, after the report has been closed
+    // with the page verified before it.
+    void runningOutOfMemoryClosesTheReport()
+    {
+        VerifyHarness h;
+        h.web.setPage(QStringLiteral("http://h/1"), QStringLiteral("acme"));
+        h.web.onFetch = [](const QString& address) {
+            if (address == QStringLiteral("http://h/2")) {
+                throw std::bad_alloc();
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"),
+                                                           QStringLiteral("http://h/2")}));
+        const QByteArray report = h.reportBytes();
+        QVERIFY(report.contains("<a href=http://h/1>"));
+        QVERIFY(report.endsWith("Returned:</font></th></tr>\r\n</table>\r\n"));
+        QCOMPARE(h.database.records(Table::Current).size(), 1);
     }
 
     // New Session pressed during a fetch empties the candidate list under the

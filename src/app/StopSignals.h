@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+// Turns the signals that ask a run to end (Ctrl-C, SIGTERM, a closed
+// terminal's SIGHUP, SIGQUIT) into a call of `stop` from the event loop, so
+// that the run ends as a stop ends and saves what it holds. The handler only
+// writes the signal's number down a socket pair; the call comes at the next
+// yield to events. A second signal ends the program at once. One instance at
+// a time: the handler's state is the process's.
+class StopSignals
+{
+public:
+    explicit StopSignals(std::function<void()> stop);
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // 128 + the number of the first signal that came (129 SIGHUP, 130
+    // SIGINT, 131 SIGQUIT, 143 SIGTERM), 0 while none came.
+    static int exitStatus();
+
+private:
+    void readSignal();
+
+    std::function<void()> m_stop;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// Writes to a closed standard output or error (a reader gone, a terminal
+// closed) fail instead of ending the program.
+void IgnoreClosedOutputs();
+
+} // namespace qv
