@@ -150,6 +150,7 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
                      });
     QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
     fetch.deadline.setSingleShot(true);
+    fetch.deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&fetch.deadline, &QTimer::timeout, &fetch.context, [&fetch] {
         fetch.timedOut = true;
         fetch.reply->abort();
