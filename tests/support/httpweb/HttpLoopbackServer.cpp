@@ -107,6 +107,11 @@ void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending)
             pending.clear();
             return;
         }
+        if (!head.left(head.indexOf("\r\n")).contains(" HTTP/")) {
+            socket->write(answer.body); // a simple request: the document alone, then the end
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write(responseOf(answer));
         end = pending.indexOf("\r\n\r\n");
     }

@@ -16,7 +16,10 @@ QString pathOf(const QByteArray& head)
 {
     const QByteArray line = head.left(head.indexOf("\r\n"));
     QByteArray target = line.mid(line.indexOf(' ') + 1);
-    target = target.left(target.lastIndexOf(' '));
+    const qsizetype space = target.lastIndexOf(' ');
+    if (space >= 0) {
+        target.truncate(space);
+    }
     if (target.startsWith("http://") || target.startsWith("https://")) {
         const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
         target = slash < 0 ? QByteArray("/") : target.mid(slash);

@@ -19,7 +19,9 @@ class HttpLoopbackServer;
 // plain or over TLS with a certificate of its own, and answers every port
 // from the same pages. Connections are kept open between requests. A
 // request for an absolute address ("GET http://host/path", as a proxy
-// forwards it) is looked up by its path. An unknown path gets 404.
+// forwards it) is looked up by its path. An unknown path gets 404. A simple
+// request without a version ("GET /path") gets the body alone, then the
+// connection is closed.
 class HttpLoopbackWeb
 {
 public:
