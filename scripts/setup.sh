@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
     xvfb xauth desktop-file-utils
+    openssl curl  # the TLS test certificates, and the fetch benchmark's reference
     clang-14 libclang-rt-14-dev  # the fuzz harnesses (scripts/fuzz.sh)
 )
 

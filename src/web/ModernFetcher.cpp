@@ -1,0 +1,292 @@
+#include "web/ModernFetcher.h"
+
+#include "core/Version.h"
+#include "web/PageDecoding.h"
+#include "web/PageFetcher.h"
+#include "web/PageText.h"
+#include "web/ReplyReasons.h"
+#include "web/TlsTrust.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSslError>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+constexpr int maxRedirects = 10;
+const QByteArray acceptedTypes =
+    QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+QString statusLineOf(const QNetworkReply& reply, int status)
+{
+    const bool http2 = reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+    const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    QString line =
+        (http2 ? QStringLiteral("HTTP/2 ") : QStringLiteral("HTTP/1.1 ")) + QString::number(status);
+    if (!reason.isEmpty()) {
+        line += QLatin1Char(' ') + reason;
+    }
+    return line;
+}
+
+bool isRedirectFailure(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
+}
+
+FetchResult unchecked(const QString& address, const QString& reason)
+{
+    FetchResult result;
+    result.reason = reason;
+    result.finalAddress = address;
+    return result;
+}
+
+} // namespace
+
+QString defaultUserAgent()
+{
+    return QStringLiteral("Quorvane/") + versionNumber();
+}
+
+// One fetch under way. Its connections use `context`, so they can be cut
+// without touching those Qt makes to the reply itself.
+struct ModernFetcher::OpenFetch
+{
+    ~OpenFetch() { delete reply; }
+
+    QNetworkReply* reply = nullptr;
+    QObject context;
+    QTimer deadline;
+    QByteArray body;
+    QStringList tlsErrors;
+    Completion completion;
+    bool throughProxy = false;
+    bool capped = false;
+    bool timedOut = false;
+    bool cancelled = false;
+    bool completed = false;
+};
+
+struct ModernFetcher::State
+{
+    State(ModernFetcher& owner, const ModernFetchSettings& settings);
+    ~State();
+
+    QNetworkRequest requestFor(const QUrl& url) const;
+    void watch(OpenFetch& fetch);
+    void readBody(OpenFetch& fetch);
+    void finish(OpenFetch& fetch);
+    FetchResult resultOf(OpenFetch& fetch) const;
+    void failSoon(const QString& address, const QString& reason, Completion completion);
+
+    ModernFetcher& owner;
+    QNetworkAccessManager manager;
+    QString caProblem; // before tls, which sets it
+    QSslConfiguration tls;
+    QString userAgent;
+    int timeOutMs;
+    std::vector<std::unique_ptr<OpenFetch>> open;
+    // Ended fetches, deleted by the reaper once their reply's signals are
+    // over: a reply must not be deleted inside its own finished signal.
+    std::vector<std::unique_ptr<OpenFetch>> ended;
+    QTimer reaper;
+};
+
+ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& settings)
+    : owner(owner), tls(tlsConfigurationWith(settings.extraCaFile, caProblem)),
+      userAgent(settings.userAgent.isEmpty() ? defaultUserAgent() : settings.userAgent),
+      timeOutMs(settings.timeOutMs)
+{
+    manager.setProxy(QNetworkProxy::NoProxy);
+    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    reaper.setSingleShot(true);
+    reaper.setInterval(0);
+    QObject::connect(&reaper, &QTimer::timeout, [this] { ended.clear(); });
+}
+
+ModernFetcher::State::~State()
+{
+    for (auto& fetch : open) {
+        QObject::disconnect(fetch->reply, nullptr, &fetch->context, nullptr);
+        fetch->reply->abort();
+    }
+}
+
+QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    // Accept-Encoding is left to Qt: it asks for gzip and deflate and
+    // decodes them only when it set the header itself.
+    request.setRawHeader("Accept", acceptedTypes);
+    request.setSslConfiguration(tls);
+    return request;
+}
+
+void ModernFetcher::State::watch(OpenFetch& fetch)
+{
+    QNetworkReply* reply = fetch.reply;
+    QObject::connect(reply, &QNetworkReply::readyRead, &fetch.context, [this, &fetch] { readBody(fetch); });
+    QObject::connect(reply, &QNetworkReply::sslErrors, &fetch.context,
+                     [&fetch](const QList<QSslError>& errors) {
+                         for (const QSslError& error : errors) {
+                             fetch.tlsErrors.append(error.errorString());
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
+    fetch.deadline.setSingleShot(true);
+    fetch.deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&fetch.deadline, &QTimer::timeout, &fetch.context, [&fetch] {
+        fetch.timedOut = true;
+        fetch.reply->abort();
+    });
+    fetch.deadline.start(timeOutMs);
+}
+
+void ModernFetcher::State::readBody(OpenFetch& fetch)
+{
+    const qint64 room = PageFetcher::MaxPageBytes - fetch.body.size();
+    fetch.body.append(fetch.reply->read(room));
+    const bool moreToCome = fetch.reply->bytesAvailable() > 0 || !fetch.reply->isFinished();
+    if (fetch.body.size() >= PageFetcher::MaxPageBytes && moreToCome) {
+        dropCutUtf8Sequence(fetch.body);
+        fetch.capped = true;
+        fetch.reply->abort();
+    }
+}
+
+FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
+{
+    QNetworkReply& reply = *fetch.reply;
+    FetchResult result;
+    result.finalAddress = reply.url().toString();
+    result.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (result.status > 0) {
+        result.statusLine = statusLineOf(reply, result.status);
+    }
+    const QNetworkReply::NetworkError error = reply.error();
+    if (fetch.cancelled) {
+        result.reason = QStringLiteral("stopped");
+    } else if (fetch.timedOut) {
+        result.reason = QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
+    } else if (!fetch.capped && (isRedirectFailure(error) || result.status == 0)) {
+        result.reason = failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
+    } else if (result.status == 404 || result.status == 410) {
+        result.outcome = FetchOutcome::Absent;
+    } else if (result.status >= 500 || result.status == 429) {
+        result.reason = QStringLiteral("status ") + result.statusLine.mid(result.statusLine.indexOf(' ') + 1);
+    } else {
+        result.outcome = FetchOutcome::Page;
+        result.text =
+            decodedPageText(fetch.body, reply.header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    }
+    return result;
+}
+
+void ModernFetcher::State::finish(OpenFetch& fetch)
+{
+    if (fetch.completed) {
+        return;
+    }
+    fetch.completed = true;
+    fetch.deadline.stop();
+    if (!fetch.capped && fetch.reply->isOpen()) {
+        readBody(fetch);
+    }
+    QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
+    const FetchResult result = resultOf(fetch);
+    const Completion completion = std::move(fetch.completion);
+    const auto at =
+        std::find_if(open.begin(), open.end(), [&](const auto& item) { return item.get() == &fetch; });
+    ended.push_back(std::move(*at));
+    open.erase(at);
+    reaper.start();
+    completion(result);
+}
+
+void ModernFetcher::State::failSoon(const QString& address, const QString& reason, Completion completion)
+{
+    QTimer::singleShot(0, &owner, [result = unchecked(address, reason), completion = std::move(completion)] {
+        completion(result);
+    });
+}
+
+ModernFetcher::ModernFetcher(const ModernFetchSettings& settings, QObject* parent)
+    : QObject(parent), m_state(std::make_unique<State>(*this, settings))
+{}
+
+ModernFetcher::~ModernFetcher() = default;
+
+void ModernFetcher::setProxy(const QString& host, quint16 port)
+{
+    if (host.isEmpty()) {
+        m_state->manager.setProxy(QNetworkProxy::NoProxy);
+    } else {
+        m_state->manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    }
+}
+
+void ModernFetcher::setTimeOut(int milliseconds)
+{
+    m_state->timeOutMs = milliseconds;
+}
+
+void ModernFetcher::start(const QString& address, Completion completion)
+{
+    State& s = *m_state;
+    const QUrl url(address);
+    if (!isWebAddress(url)) {
+        s.failSoon(address, QStringLiteral("not an http or https address"), std::move(completion));
+        return;
+    }
+    if (url.scheme() == QLatin1String("https") && !s.caProblem.isEmpty()) {
+        s.failSoon(address, s.caProblem, std::move(completion));
+        return;
+    }
+    auto fetch = std::make_unique<OpenFetch>();
+    fetch->completion = std::move(completion);
+    fetch->throughProxy = s.manager.proxy().type() == QNetworkProxy::HttpProxy;
+    fetch->reply = s.manager.get(s.requestFor(url));
+    OpenFetch& started = *fetch;
+    s.open.push_back(std::move(fetch));
+    s.watch(started);
+}
+
+void ModernFetcher::cancelAll()
+{
+    std::vector<OpenFetch*> fetches;
+    for (const auto& fetch : m_state->open) {
+        fetches.push_back(fetch.get());
+    }
+    for (OpenFetch* fetch : fetches) {
+        fetch->cancelled = true;
+        fetch->reply->abort();
+    }
+}
+
+int ModernFetcher::openFetchCount() const
+{
+    return static_cast<int>(m_state->open.size());
+}
+
+QString ModernFetcher::caProblem() const
+{
+    return m_state->caProblem;
+}
+
+} // namespace qv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "web/FetchResult.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace qv {
+
+// What the modern fetch is set up with.
+struct ModernFetchSettings
+{
+    QString userAgent;      // "" for "Quorvane/<version>"
+    QString extraCaFile;    // a PEM file of CA certificates trusted besides the system's; "" for none
+    int timeOutMs = 40'000; // bounds each fetch from its start to its end
+};
+
+// The User-Agent sent when the settings name none: "Quorvane/1.2.12".
+QString defaultUserAgent();
+
+// Fetches pages over HTTP/1.1 (HTTP/2 where offered) and https through Qt's
+// own HTTP client: redirects followed (at most 10, never from https to
+// http), gzip and deflate decoded, the body decoded to text by its charset,
+// a page kept up to PageFetcher::MaxPageBytes. Several fetches may run at
+// once; each ends with one call of its completion, from the event loop.
+// A completion must not wait for events itself.
+class ModernFetcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(const FetchResult&)>;
+
+    explicit ModernFetcher(const ModernFetchSettings& settings = {}, QObject* parent = nullptr);
+    ~ModernFetcher() override;
+
+    // Fetches from now on go through this HTTP proxy (CONNECT for https);
+    // an empty host goes direct.
+    void setProxy(const QString& host, quint16 port);
+    void setTimeOut(int milliseconds);
+
+    // Starts fetching the address; the completion gets the result.
+    void start(const QString& address, Completion completion);
+    // Ends every open fetch at once; each completes as Unchecked, "stopped".
+    void cancelAll();
+    int openFetchCount() const;
+
+    // Why the extra CA file could not be used, "" while it could (or none is
+    // named). Every https fetch fails with this reason while it is set.
+    QString caProblem() const;
+
+private:
+    struct OpenFetch;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace qv

@@ -1,0 +1,86 @@
+#include "web/ModernPageSource.h"
+
+#include "core/MainForm.h"
+#include "core/StepFailure.h"
+#include "core/WindowEffects.h"
+#include "web/ConnectTarget.h"
+#include "web/ModernFetcher.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int millisecondsPerSecond = 1000;
+
+// Sets the flag for the lifetime of the guard.
+class WaitingGuard
+{
+public:
+    explicit WaitingGuard(bool& waiting) : m_waiting(waiting) { m_waiting = true; }
+    ~WaitingGuard() { m_waiting = false; }
+    WaitingGuard(const WaitingGuard&) = delete;
+    WaitingGuard& operator=(const WaitingGuard&) = delete;
+
+private:
+    bool& m_waiting;
+};
+
+} // namespace
+
+ModernPageSource::ModernPageSource(MainForm& form, WindowEffects& effects, ModernFetcher& fetcher)
+    : m_form(form), m_effects(effects), m_fetcher(fetcher)
+{}
+
+// Takes the time-out and the proxy from the form; false, with the reason in
+// the last result, when the proxy port is no port.
+bool ModernPageSource::applyForm()
+{
+    m_fetcher.setTimeOut(2 * m_form.timeOutAdjustSlider.value() * millisecondsPerSecond);
+    const QString proxy = m_form.ProxyServer.text();
+    if (proxy.isEmpty()) {
+        m_fetcher.setProxy({}, 0);
+        return true;
+    }
+    try {
+        m_fetcher.setProxy(proxy, static_cast<quint16>(proxyPortOf(m_form.ProxyPort.text())));
+        return true;
+    } catch (const StepFailure&) {
+        m_last.reason =
+            QStringLiteral("the proxy port \"%1\" is not a port number").arg(m_form.ProxyPort.text());
+        return false;
+    }
+}
+
+QString ModernPageSource::FetchPage(const QString& address)
+{
+    if (m_waiting) {
+        throw StepFailure(FailureKind::Busy, QStringLiteral("A page is being fetched"));
+    }
+    WaitingGuard waiting(m_waiting);
+    m_last = FetchResult{};
+    m_last.finalAddress = address;
+    if (!applyForm()) {
+        m_effects.setStatusText(fetchStatusText(m_last));
+        return {};
+    }
+    m_effects.setStatusText(QStringLiteral("Connecting..."));
+    m_effects.repaintStatusBar();
+    bool done = false;
+    m_fetcher.start(address, [this, &done](const FetchResult& result) {
+        m_last = result;
+        done = true;
+    });
+    while (!done) {
+        m_effects.yieldToEvents();
+    }
+    m_effects.setStatusText(fetchStatusText(m_last));
+    m_effects.repaintStatusBar();
+    return m_last.outcome == FetchOutcome::Page ? m_last.text : QString();
+}
+
+void ModernPageSource::stop()
+{
+    m_fetcher.cancelAll();
+}
+
+} // namespace qv

@@ -1,0 +1,120 @@
+#include "support/httpweb/HttpLoopbackServer.h"
+
+#include "support/httpweb/HttpLoopbackWeb.h"
+
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <memory>
+
+namespace qv::test {
+
+namespace {
+
+constexpr int chunkBytes = 100;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray chunked(const QByteArray& body)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += chunkBytes) {
+        const QByteArray piece = body.mid(at, chunkBytes);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+QByteArray responseOf(const HttpAnswer& answer)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
+    for (const auto& [name, value] : answer.headers) {
+        out += name + ": " + value + "\r\n";
+    }
+    if (answer.chunked) {
+        return out + "Transfer-Encoding: chunked\r\n\r\n" + chunked(answer.body);
+    }
+    return out + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
+}
+
+quint16 listenOn(QTcpServer* server)
+{
+    return server->listen(QHostAddress::LocalHost, 0) ? server->serverPort() : 0;
+}
+
+} // namespace
+
+HttpLoopbackServer::HttpLoopbackServer(HttpLoopbackWeb& web) : m_web(web) {}
+
+quint16 HttpLoopbackServer::listenPlain()
+{
+    auto* server = new QTcpServer(this);
+    connect(server, &QTcpServer::newConnection, this, [this, server] {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            serve(socket);
+        }
+    });
+    return listenOn(server);
+}
+
+quint16 HttpLoopbackServer::listenTls(const QString& certificateFile, const QString& keyFile)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(readFile(certificateFile), QSsl::Pem));
+    tls.setPrivateKey(QSslKey(readFile(keyFile), QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto* server = new QSslServer(this);
+    server->setSslConfiguration(tls);
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, [this, server] {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            serve(socket);
+        }
+    });
+    return listenOn(server);
+}
+
+void HttpLoopbackServer::serve(QTcpSocket* socket)
+{
+    m_web.countConnection();
+    socket->setParent(this);
+    auto pending = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+        pending->append(socket->readAll());
+        answerRequests(socket, *pending);
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0) {
+        pending->append(socket->readAll());
+        answerRequests(socket, *pending);
+    }
+}
+
+void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending)
+{
+    qsizetype end = pending.indexOf("\r\n\r\n");
+    while (end >= 0) {
+        const QByteArray head = pending.left(end + 4);
+        pending.remove(0, end + 4);
+        const HttpAnswer answer = m_web.answerFor(head);
+        if (answer.stall) {
+            pending.clear();
+            return;
+        }
+        if (!head.left(head.indexOf("\r\n")).contains(" HTTP/")) {
+            socket->write(answer.body); // a simple request: the document alone, then the end
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(responseOf(answer));
+        end = pending.indexOf("\r\n\r\n");
+    }
+}
+
+} // namespace qv::test
