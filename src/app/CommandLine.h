@@ -23,11 +23,14 @@ struct CommandLine
         ShowHelp,
         ShowVersion,
         ShowPaths,
+        ChangeSchedule,
         Refuse
     };
 
     Action action = RunWindow;
     BatchOptions batch;
+    QString folder;   // --folder: the folder to run in, as given ("" when not)
+    QString schedule; // --schedule: hourly, daily, weekly or off; "" to show what is scheduled
     QString text; // the help or version text, or why the arguments were refused
 };
 
