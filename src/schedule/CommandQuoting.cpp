@@ -23,7 +23,15 @@ bool anyHoldsControlCharacter(const QStringList& words)
     return std::any_of(words.cbegin(), words.cend(), holdsControlCharacter);
 }
 
-QString unitWord(const QString& word)
+// systemd takes no quote nor backslash in the program it runs, even escaped.
+bool isUnitProgram(const QString& path)
+{
+    return !path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('"')) &&
+           !path.contains(QLatin1Char('\''));
+}
+
+// Specifiers are expanded in every word, variables in the arguments only.
+QString unitWord(const QString& word, bool isProgram)
 {
     if (isPlainWord(word)) {
         return word;
@@ -32,7 +40,7 @@ QString unitWord(const QString& word)
     for (const QChar c : word) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('"')) {
             quoted += QLatin1Char('\\');
-        } else if (c == QLatin1Char('%') || c == QLatin1Char('$')) {
+        } else if (c == QLatin1Char('%') || (c == QLatin1Char('$') && !isProgram)) {
             quoted += c; // doubled: "%%" is a literal '%', "$$" a literal '$'
         }
         quoted += c;
@@ -86,11 +94,13 @@ QString unitEscape(const QString& line, qsizetype& at)
     }
 }
 
-QString resolveDoubledCharacters(const QString& word)
+QString resolveDoubledCharacters(const QString& word, bool isProgram)
 {
     QString resolved = word;
     resolved.replace(QStringLiteral("%%"), QStringLiteral("%"));
-    resolved.replace(QStringLiteral("$$"), QStringLiteral("$"));
+    if (!isProgram) {
+        resolved.replace(QStringLiteral("$$"), QStringLiteral("$"));
+    }
     return resolved;
 }
 
@@ -104,12 +114,12 @@ bool holdsControlCharacter(const QString& text)
 
 std::optional<QString> UnitCommandLine(const QStringList& words)
 {
-    if (anyHoldsControlCharacter(words)) {
+    if (anyHoldsControlCharacter(words) || (!words.isEmpty() && !isUnitProgram(words.constFirst()))) {
         return std::nullopt;
     }
     QStringList quoted;
-    for (const QString& word : words) {
-        quoted << unitWord(word);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        quoted << unitWord(words.at(i), i == 0);
     }
     return quoted.join(QLatin1Char(' '));
 }
@@ -143,7 +153,7 @@ QStringList UnitCommandWords(const QString& line)
                 word += c;
             }
         }
-        words << resolveDoubledCharacters(word);
+        words << resolveDoubledCharacters(word, words.isEmpty());
     }
     return words;
 }

@@ -14,12 +14,14 @@ bool holdsControlCharacter(const QString& text);
 // The words as one command line of a systemd unit (ExecStart=), read back
 // by systemd as exactly these words: a word of plain characters stands as it
 // is, any other in double quotes with backslashes and quotes escaped, and
-// every '%' and '$' doubled so that no specifier or variable is expanded.
-// Nothing when a word holds a control character.
+// every '%' (and in the arguments every '$') doubled so that no specifier or
+// variable is expanded. Nothing when a word holds a control character, or
+// the program's path a quote or a backslash, which systemd does not take in
+// the program it runs.
 std::optional<QString> UnitCommandLine(const QStringList& words);
 
 // The words of a unit's command line as systemd reads them: quotes removed,
-// C escapes resolved, "%%" and "$$" taken as one character. Reads back what
+// C escapes resolved, "%%" (and in the arguments "$$") taken as one character. Reads back what
 // UnitCommandLine writes and the plain lines a user may write by hand.
 QStringList UnitCommandWords(const QString& line);
 

@@ -122,11 +122,14 @@ ScheduleOutcome SearchSchedule::schedule(Frequency frequency, const QString& fol
 
 ScheduleOutcome SearchSchedule::refusal(const QString& folder) const
 {
-    const QString what = holdsControlCharacter(folder) ? QStringLiteral("The folder's name")
-                                                       : QStringLiteral("The program's path");
+    if (holdsControlCharacter(folder)) {
+        return outcome(ScheduleOutcome::Refused,
+                       QStringLiteral("The folder's name holds a line break or another control character, which "
+                                      "neither a unit file nor a crontab line can carry; nothing was scheduled."));
+    }
     return outcome(ScheduleOutcome::Refused,
-                   what + QStringLiteral(" holds a line break or another control character, which neither "
-                                         "a unit file nor a crontab line can carry; nothing was scheduled."));
+                   QStringLiteral("The program's path holds a control character, a quote or a backslash, which "
+                                  "systemd does not take in the program a unit runs; nothing was scheduled."));
 }
 
 ScheduleOutcome SearchSchedule::enableTimer(bool replacing) const
