@@ -9,6 +9,7 @@ packages=(
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base
     xvfb xauth desktop-file-utils
     clang-14 libclang-rt-14-dev  # the fuzz harnesses (scripts/fuzz.sh)
+    systemd  # systemctl for --schedule; systemd-analyze verifies its units in the tests
 )
 
 missing=()
