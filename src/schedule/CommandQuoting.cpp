@@ -9,7 +9,8 @@ namespace {
 bool isPlainCharacter(QChar c)
 {
     static const QString others = QStringLiteral("_./+,:=@-");
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || others.contains(c);
 }
 

@@ -31,8 +31,8 @@ QString runsText(const InstalledSchedule& schedule)
     const QString when = frequencyNamed(schedule.calendar)
                              ? schedule.calendar
                              : QStringLiteral("on the calendar \"%1\"").arg(schedule.calendar);
-    const QString where = schedule.folder.isEmpty() ? QStringLiteral("a folder its service does not name")
-                                                    : schedule.folder;
+    const QString where =
+        schedule.folder.isEmpty() ? QStringLiteral("a folder its service does not name") : schedule.folder;
     return when + QStringLiteral(" in ") + where;
 }
 
@@ -123,13 +123,15 @@ ScheduleOutcome SearchSchedule::schedule(Frequency frequency, const QString& fol
 ScheduleOutcome SearchSchedule::refusal(const QString& folder) const
 {
     if (holdsControlCharacter(folder)) {
-        return outcome(ScheduleOutcome::Refused,
-                       QStringLiteral("The folder's name holds a line break or another control character, which "
-                                      "neither a unit file nor a crontab line can carry; nothing was scheduled."));
+        return outcome(
+            ScheduleOutcome::Refused,
+            QStringLiteral("The folder's name holds a line break or another control character, which "
+                           "neither a unit file nor a crontab line can carry; nothing was scheduled."));
     }
-    return outcome(ScheduleOutcome::Refused,
-                   QStringLiteral("The program's path holds a control character, a quote or a backslash, which "
-                                  "systemd does not take in the program a unit runs; nothing was scheduled."));
+    return outcome(
+        ScheduleOutcome::Refused,
+        QStringLiteral("The program's path holds a control character, a quote or a backslash, which "
+                       "systemd does not take in the program a unit runs; nothing was scheduled."));
 }
 
 ScheduleOutcome SearchSchedule::enableTimer(bool replacing) const
@@ -143,8 +145,9 @@ ScheduleOutcome SearchSchedule::enableTimer(bool replacing) const
     for (int i = 0; i < stepCount; ++i) {
         const QString problem = runUserSystemctl(steps[i]);
         if (!problem.isEmpty()) {
-            return outcome(ScheduleOutcome::NotDone,
-                           QStringLiteral("The units were written to %1, but %2.").arg(m_unitFolder, problem));
+            return outcome(
+                ScheduleOutcome::NotDone,
+                QStringLiteral("The units were written to %1, but %2.").arg(m_unitFolder, problem));
         }
     }
     return outcome(ScheduleOutcome::Done, {});
@@ -161,7 +164,8 @@ ScheduleOutcome SearchSchedule::unschedule()
         const QString problem = runUserSystemctl(
             {QStringLiteral("disable"), QStringLiteral("--now"), QLatin1String(TimerUnitName)});
         if (!problem.isEmpty()) {
-            return outcome(ScheduleOutcome::NotDone, problem + QStringLiteral("; the units were left as they are."));
+            return outcome(ScheduleOutcome::NotDone,
+                           problem + QStringLiteral("; the units were left as they are."));
         }
     }
     QString problem = removeUnitFiles();
@@ -171,9 +175,10 @@ ScheduleOutcome SearchSchedule::unschedule()
     if (!problem.isEmpty()) {
         return outcome(ScheduleOutcome::NotDone, problem);
     }
-    const QString text = previous.installed
-                             ? QStringLiteral("The search that ran %1 is no longer scheduled.").arg(runsText(previous))
-                             : QStringLiteral("No search was scheduled; its leftover service unit was removed.");
+    const QString text =
+        previous.installed
+            ? QStringLiteral("The search that ran %1 is no longer scheduled.").arg(runsText(previous))
+            : QStringLiteral("No search was scheduled; its leftover service unit was removed.");
     return outcome(ScheduleOutcome::Done, text);
 }
 
@@ -195,7 +200,8 @@ QString SearchSchedule::removeUnitFiles() const
 {
     // Where no manager runs, `systemctl disable` could not take the timer's
     // link out of timers.target.wants; it would be left dangling.
-    const QString link = m_unitFolder + QStringLiteral("/timers.target.wants/") + QLatin1String(TimerUnitName);
+    const QString link =
+        m_unitFolder + QStringLiteral("/timers.target.wants/") + QLatin1String(TimerUnitName);
     for (const QString& path : {unitPath(TimerUnitName), unitPath(ServiceUnitName), link}) {
         QFile file(path);
         const bool present = QFileInfo(path).exists() || QFileInfo(path).isSymLink();

@@ -28,7 +28,8 @@ SystemctlAnswer askSystemctl(const QStringList& arguments)
     if (!process.waitForFinished(SystemctlTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        answer.errorOutput = QStringLiteral("it did not answer within %1 seconds").arg(SystemctlTimeoutMs / 1000);
+        answer.errorOutput =
+            QStringLiteral("it did not answer within %1 seconds").arg(SystemctlTimeoutMs / 1000);
         return answer;
     }
     answer.ran = process.exitStatus() == QProcess::NormalExit;

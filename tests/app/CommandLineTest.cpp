@@ -85,13 +85,14 @@ private Q_SLOTS:
         QTest::newRow("alone") << QStringList{s} << QString() << QString();
         QTest::newRow("alone, before the folder")
             << QStringList{s, f, QStringLiteral("w")} << QString() << QStringLiteral("w");
-        QTest::newRow("daily") << QStringList{s, QStringLiteral("daily")} << QStringLiteral("daily") << QString();
+        QTest::newRow("daily") << QStringList{s, QStringLiteral("daily")} << QStringLiteral("daily")
+                               << QString();
         QTest::newRow("hourly with = and a folder with blanks")
             << QStringList{QStringLiteral("--schedule=hourly"), f, QStringLiteral("my watch")}
             << QStringLiteral("hourly") << QStringLiteral("my watch");
         QTest::newRow("folder first, weekly")
-            << QStringList{QStringLiteral("--folder=/w"), s, QStringLiteral("weekly")} << QStringLiteral("weekly")
-            << QStringLiteral("/w");
+            << QStringList{QStringLiteral("--folder=/w"), s, QStringLiteral("weekly")}
+            << QStringLiteral("weekly") << QStringLiteral("/w");
         QTest::newRow("off") << QStringList{s, QStringLiteral("off")} << QStringLiteral("off") << QString();
     }
 

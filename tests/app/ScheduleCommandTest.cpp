@@ -91,37 +91,42 @@ private Q_SLOTS:
     void installShowReplaceRemove()
     {
         const QString folder = m_folders->work() + QStringLiteral("/trade names 100% 'x'");
-        ChildOutcome outcome = runSchedule({QStringLiteral("daily"), QStringLiteral("--folder"),
-                                            QStringLiteral("trade names 100% 'x'")});
+        ChildOutcome outcome = runSchedule(
+            {QStringLiteral("daily"), QStringLiteral("--folder"), QStringLiteral("trade names 100% 'x'")});
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(outcome.output, QStringLiteral("A search now runs daily in %1.\n").arg(folder));
-        QCOMPARE(systemctlCalls(), (QStringList{QStringLiteral("--user is-system-running"),
-                                                QStringLiteral("--user daemon-reload"),
-                                                QStringLiteral("--user enable --now quorvane-search.timer")}));
+        QCOMPARE(
+            systemctlCalls(),
+            (QStringList{QStringLiteral("--user is-system-running"), QStringLiteral("--user daemon-reload"),
+                         QStringLiteral("--user enable --now quorvane-search.timer")}));
         QCOMPARE(timerCalendar(readText(timerPath())), QStringLiteral("daily"));
         QCOMPARE(serviceFolder(readText(servicePath())), folder);
-        QVERIFY(readText(servicePath()).contains(QStringLiteral("ExecStart=") + QStringLiteral(QUORVANE_BINARY) +
-                                                 QStringLiteral(" --batch --folder ")));
+        QVERIFY(readText(servicePath())
+                    .contains(QStringLiteral("ExecStart=") + QStringLiteral(QUORVANE_BINARY) +
+                              QStringLiteral(" --batch --folder ")));
 
         outcome = runSchedule({});
         QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(outcome.output, QStringLiteral("A search runs daily in %1 (%2).\n").arg(folder, timerPath()));
+        QCOMPARE(outcome.output,
+                 QStringLiteral("A search runs daily in %1 (%2).\n").arg(folder, timerPath()));
 
         QFile::remove(m_log);
         outcome = runSchedule({QStringLiteral("weekly")});
         QCOMPARE(outcome.exitCode, 0);
         const QString dataFolder = m_folders->dataHome() + QStringLiteral("/Quorvane");
-        QCOMPARE(outcome.output, QStringLiteral("A search now runs weekly in %1. It replaces the one that ran "
-                                                "daily in %2.\n")
-                                     .arg(dataFolder, folder));
+        QCOMPARE(outcome.output,
+                 QStringLiteral("A search now runs weekly in %1. It replaces the one that ran "
+                                "daily in %2.\n")
+                     .arg(dataFolder, folder));
         QCOMPARE(systemctlCalls().constLast(), QStringLiteral("--user restart quorvane-search.timer"));
         QCOMPARE(serviceFolder(readText(servicePath())), dataFolder);
 
         QFile::remove(m_log);
         outcome = runSchedule({QStringLiteral("off")});
         QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(outcome.output,
-                 QStringLiteral("The search that ran weekly in %1 is no longer scheduled.\n").arg(dataFolder));
+        QCOMPARE(
+            outcome.output,
+            QStringLiteral("The search that ran weekly in %1 is no longer scheduled.\n").arg(dataFolder));
         QCOMPARE(systemctlCalls(), (QStringList{QStringLiteral("--user is-system-running"),
                                                 QStringLiteral("--user disable --now quorvane-search.timer"),
                                                 QStringLiteral("--user daemon-reload")}));
@@ -168,9 +173,10 @@ private Q_SLOTS:
         const ChildOutcome outcome = runSchedule({QStringLiteral("daily")});
         QCOMPARE(outcome.exitCode, 1);
         QCOMPARE(outcome.output, QString());
-        QVERIFY2(outcome.errorOutput.contains(QStringLiteral("systemctl --user enable --now quorvane-search.timer "
-                                                             "failed: Failed to enable unit: Access denied")),
-                 qPrintable(outcome.errorOutput));
+        QVERIFY2(
+            outcome.errorOutput.contains(QStringLiteral("systemctl --user enable --now quorvane-search.timer "
+                                                        "failed: Failed to enable unit: Access denied")),
+            qPrintable(outcome.errorOutput));
     }
 
     void aFolderWithALineBreakIsRefused()

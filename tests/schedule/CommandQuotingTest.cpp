@@ -113,7 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(QString, written);
         const QString program = QStringLiteral("/usr/bin/quorvane");
-        QCOMPARE(UnitCommandLine({program, word}), std::optional<QString>(program + QLatin1Char(' ') + written));
+        QCOMPARE(UnitCommandLine({program, word}),
+                 std::optional<QString>(program + QLatin1Char(' ') + written));
     }
 
     // The program's path is not searched for variables, and may hold no quote

@@ -31,18 +31,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("programFolder");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<Frequency>("frequency");
-        QTest::newRow("plain, hourly") << QStringLiteral("bin") << QStringLiteral("/home/u/watch")
-                                       << Frequency::Hourly;
-        QTest::newRow("blanks, daily") << QStringLiteral("my bin") << QStringLiteral("/home/u/My Watch")
-                                       << Frequency::Daily;
-        QTest::newRow("quotes, not ASCII, weekly") << QStringLiteral("Märkte")
-                                        << QStringLiteral("/tmp/it's \"q\"") << Frequency::Weekly;
-        QTest::newRow("specifiers and variables") << QStringLiteral("100% $HOME")
-                                                  << QStringLiteral("/tmp/%h %% $USER ${X} $$")
-                                                  << Frequency::Daily;
+        QTest::newRow("plain, hourly")
+            << QStringLiteral("bin") << QStringLiteral("/home/u/watch") << Frequency::Hourly;
+        QTest::newRow("blanks, daily")
+            << QStringLiteral("my bin") << QStringLiteral("/home/u/My Watch") << Frequency::Daily;
+        QTest::newRow("quotes, not ASCII, weekly")
+            << QStringLiteral("Märkte") << QStringLiteral("/tmp/it's \"q\"") << Frequency::Weekly;
+        QTest::newRow("specifiers and variables")
+            << QStringLiteral("100% $HOME") << QStringLiteral("/tmp/%h %% $USER ${X} $$") << Frequency::Daily;
         QTest::newRow("backslashes") << QStringLiteral("bin") << QStringLiteral("/tmp/a\\%b\\ \\")
                                      << Frequency::Daily;
-        QTest::newRow("semicolons") << QStringLiteral(";") << QStringLiteral("/tmp/; x ;") << Frequency::Daily;
+        QTest::newRow("semicolons") << QStringLiteral(";") << QStringLiteral("/tmp/; x ;")
+                                    << Frequency::Daily;
     }
 
     // systemd-analyze reads the units as the manager would, offline: the
@@ -121,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(timerCalendar(QStringLiteral("[Timer]\n  OnCalendar = Mon *-*-* 03:00 \n")), QString());
         QCOMPARE(timerCalendar(QStringLiteral("[Timer]\nOnCalendar=Mon *-*-* 03:00\n")),
                  QStringLiteral("Mon *-*-* 03:00"));
-        QCOMPARE(serviceFolder(QStringLiteral("[Service]\nExecStart=/usr/bin/quorvane --batch\n")), QString());
+        QCOMPARE(serviceFolder(QStringLiteral("[Service]\nExecStart=/usr/bin/quorvane --batch\n")),
+                 QString());
         QCOMPARE(serviceFolder(QStringLiteral("[Service]\nExecStart=/q --folder '/a b' --batch\n")),
                  QStringLiteral("/a b"));
         QVERIFY(!frequencyNamed(QStringLiteral("monthly")));
