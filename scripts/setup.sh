@@ -10,6 +10,7 @@ packages=(
     xvfb xauth desktop-file-utils
     openssl curl  # the TLS test certificates, and the fetch benchmark's reference
     clang-14 libclang-rt-14-dev  # the fuzz harnesses (scripts/fuzz.sh)
+    systemd  # systemctl for --schedule; systemd-analyze verifies its units in the tests
 )
 
 missing=()

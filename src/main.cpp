@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
+#include "app/ScheduleCommand.h"
 #include "app/StopSignals.h"
 #include "core/Version.h"
 
@@ -51,6 +52,11 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         out << qv::ProgramPaths();
         return 0;
+    }
+    case qv::CommandLine::ChangeSchedule: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        return qv::RunSchedule(line.schedule, line.folder);
     }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';

@@ -25,11 +25,40 @@ bool isLevel(const QString& text)
     return text == QLatin1String("1") || text == QLatin1String("2") || text == QLatin1String("3");
 }
 
+// --schedule takes a value, but standing alone (last, or before another
+// option) it asks what is scheduled: it is then given an empty one.
+QStringList withScheduleValue(QStringList arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const bool last = i + 1 == arguments.size();
+        if (arguments.at(i) == QLatin1String("--schedule") && (last || arguments.at(i + 1).startsWith('-'))) {
+            arguments[i] = QStringLiteral("--schedule=");
+        }
+    }
+    return arguments;
+}
+
 CommandLine refuse(const QString& why)
 {
     CommandLine line;
     line.action = CommandLine::Refuse;
     line.text = why + QStringLiteral("\nTry 'quorvane --help'.");
+    return line;
+}
+
+CommandLine scheduleCommand(const QString& when, bool withBatchOptions, CommandLine line)
+{
+    if (withBatchOptions) {
+        return refuse(QStringLiteral("--schedule takes no --batch options, only --folder: the scheduled "
+                                     "search runs --batch with the settings as they are then."));
+    }
+    const QStringList choices = {QString(), QStringLiteral("hourly"), QStringLiteral("daily"),
+                                 QStringLiteral("weekly"), QStringLiteral("off")};
+    if (!choices.contains(when)) {
+        return refuse(QStringLiteral("--schedule takes hourly, daily, weekly or off, not \"%1\".").arg(when));
+    }
+    line.action = CommandLine::ChangeSchedule;
+    line.schedule = when;
     return line;
 }
 
@@ -56,9 +85,16 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
-    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups});
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("The folder to run in."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
+                       "alone: show what is scheduled."),
+        QStringLiteral("WHEN"));
+    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, folder, schedule});
 
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
     }
     CommandLine line;
@@ -79,8 +115,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty()) {
         return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
     }
+    line.folder = parser.value(folder);
     const bool batchOnly =
         parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
+    if (parser.isSet(schedule)) {
+        return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly, line);
+    }
     if (!parser.isSet(batch)) {
         if (batchOnly) {
             return refuse(QStringLiteral("--verbose, --site, --levels and --newsgroups go with --batch."));

@@ -31,6 +31,16 @@ private Q_SLOTS:
             << CommandLine::Refuse;
         QTest::newRow("levels not a number")
             << QStringList{QStringLiteral("--batch"), QStringLiteral("--levels=two")} << CommandLine::Refuse;
+        QTest::newRow("schedule unknown frequency")
+            << QStringList{QStringLiteral("--schedule"), QStringLiteral("monthly")} << CommandLine::Refuse;
+        QTest::newRow("schedule with batch")
+            << QStringList{QStringLiteral("--schedule"), QStringLiteral("daily"), QStringLiteral("--batch")}
+            << CommandLine::Refuse;
+        QTest::newRow("schedule with a batch option")
+            << QStringList{QStringLiteral("--schedule=daily"), QStringLiteral("--site"), QStringLiteral("h")}
+            << CommandLine::Refuse;
+        QTest::newRow("folder without its name")
+            << QStringList{QStringLiteral("--schedule"), QStringLiteral("--folder")} << CommandLine::Refuse;
     }
 
     void actions()
@@ -57,10 +67,44 @@ private Q_SLOTS:
         QVERIFY(line.batch.verbose);
 
         const CommandLine plain = ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch")});
+        QVERIFY(plain.folder.isEmpty());
         QVERIFY(plain.batch.sites.isEmpty());
         QVERIFY(plain.batch.levels.isEmpty());
         QVERIFY(!plain.batch.newsgroups);
         QVERIFY(!plain.batch.verbose);
+    }
+
+    // --schedule alone (last, or before another option) asks what is scheduled.
+    void scheduleOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("schedule");
+        QTest::addColumn<QString>("folder");
+        const QString s = QStringLiteral("--schedule");
+        const QString f = QStringLiteral("--folder");
+        QTest::newRow("alone") << QStringList{s} << QString() << QString();
+        QTest::newRow("alone, before the folder")
+            << QStringList{s, f, QStringLiteral("w")} << QString() << QStringLiteral("w");
+        QTest::newRow("daily") << QStringList{s, QStringLiteral("daily")} << QStringLiteral("daily")
+                               << QString();
+        QTest::newRow("hourly with = and a folder with blanks")
+            << QStringList{QStringLiteral("--schedule=hourly"), f, QStringLiteral("my watch")}
+            << QStringLiteral("hourly") << QStringLiteral("my watch");
+        QTest::newRow("folder first, weekly")
+            << QStringList{QStringLiteral("--folder=/w"), s, QStringLiteral("weekly")}
+            << QStringLiteral("weekly") << QStringLiteral("/w");
+        QTest::newRow("off") << QStringList{s, QStringLiteral("off")} << QStringLiteral("off") << QString();
+    }
+
+    void scheduleOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, schedule);
+        QFETCH(QString, folder);
+        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        QCOMPARE(line.action, CommandLine::ChangeSchedule);
+        QCOMPARE(line.schedule, schedule);
+        QCOMPARE(line.folder, folder);
     }
 };
 

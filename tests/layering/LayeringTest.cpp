@@ -25,8 +25,9 @@ const char* const ArrowTable[] = {
     "report: core markup",
     "verify: core markup report store web",
     "session: core harvest sources verify web",
-    "app: core markup settings store web harvest sources report verify session",
-    "shell: core markup settings store web harvest sources report verify session app",
+    "schedule: core",
+    "app: core markup settings store web harvest sources report verify session schedule",
+    "shell: core markup settings store web harvest sources report verify session schedule app",
     "main: core app shell",
 };
 

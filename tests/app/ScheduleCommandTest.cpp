@@ -1,0 +1,194 @@
+#include "schedule/ScheduleUnits.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace qv;
+using qv::test::ChildOutcome;
+
+namespace {
+
+// Stands in for systemctl: keeps each call's arguments a line in
+// $SYSTEMCTL_LOG, answers is-system-running with $SYSTEMCTL_STATE, and fails
+// the command named in $SYSTEMCTL_FAIL.
+const char StandInSystemctl[] = R"(#!/bin/sh
+printf '%s\n' "$*" >> "$SYSTEMCTL_LOG"
+if [ "$2" = "$SYSTEMCTL_FAIL" ]; then
+    echo "Failed to $2 unit: Access denied" >&2
+    exit 1
+fi
+if [ "$2" = is-system-running ]; then
+    echo "$SYSTEMCTL_STATE"
+    [ "$SYSTEMCTL_STATE" = running ]
+fi
+)";
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class ScheduleCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TestFolders> m_folders;
+    QString m_standIns;
+    QString m_log;
+    QProcessEnvironment m_environment;
+
+    QString unitFolder() const { return m_folders->configHome() + QStringLiteral("/systemd/user"); }
+    QString timerPath() const { return unitFolder() + QLatin1Char('/') + QLatin1String(TimerUnitName); }
+    QString servicePath() const { return unitFolder() + QLatin1Char('/') + QLatin1String(ServiceUnitName); }
+
+    QStringList systemctlCalls() const
+    {
+        QStringList calls = readText(m_log).split(QLatin1Char('\n'));
+        calls.removeAll(QString());
+        return calls;
+    }
+
+    ChildOutcome runSchedule(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_folders->work());
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral(QUORVANE_BINARY), QStringList{QStringLiteral("--schedule")} + arguments);
+        return test::awaitChild(process);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_folders = std::make_unique<test::TestFolders>();
+        m_standIns = m_folders->work() + QStringLiteral("/stand-ins");
+        QVERIFY(QDir().mkpath(m_standIns));
+        QFile script(m_standIns + QStringLiteral("/systemctl"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(StandInSystemctl);
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        m_log = m_folders->work() + QStringLiteral("/systemctl.log");
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("PATH"), m_standIns + QStringLiteral(":/usr/bin:/bin"));
+        m_environment.insert(QStringLiteral("SYSTEMCTL_LOG"), m_log);
+        m_environment.insert(QStringLiteral("SYSTEMCTL_STATE"), QStringLiteral("running"));
+    }
+
+    void cleanup() { m_folders.reset(); }
+
+    // Set, show, replace, remove: the units, what systemctl was asked, and
+    // what the user is told at each step.
+    void installShowReplaceRemove()
+    {
+        const QString folder = m_folders->work() + QStringLiteral("/trade names 100% 'x'");
+        ChildOutcome outcome = runSchedule(
+            {QStringLiteral("daily"), QStringLiteral("--folder"), QStringLiteral("trade names 100% 'x'")});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.output, QStringLiteral("A search now runs daily in %1.\n").arg(folder));
+        QCOMPARE(
+            systemctlCalls(),
+            (QStringList{QStringLiteral("--user is-system-running"), QStringLiteral("--user daemon-reload"),
+                         QStringLiteral("--user enable --now quorvane-search.timer")}));
+        QCOMPARE(timerCalendar(readText(timerPath())), QStringLiteral("daily"));
+        QCOMPARE(serviceFolder(readText(servicePath())), folder);
+        QVERIFY(readText(servicePath())
+                    .contains(QStringLiteral("ExecStart=") + QStringLiteral(QUORVANE_BINARY) +
+                              QStringLiteral(" --batch --folder ")));
+
+        outcome = runSchedule({});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.output,
+                 QStringLiteral("A search runs daily in %1 (%2).\n").arg(folder, timerPath()));
+
+        QFile::remove(m_log);
+        outcome = runSchedule({QStringLiteral("weekly")});
+        QCOMPARE(outcome.exitCode, 0);
+        const QString dataFolder = m_folders->dataHome() + QStringLiteral("/Quorvane");
+        QCOMPARE(outcome.output,
+                 QStringLiteral("A search now runs weekly in %1. It replaces the one that ran "
+                                "daily in %2.\n")
+                     .arg(dataFolder, folder));
+        QCOMPARE(systemctlCalls().constLast(), QStringLiteral("--user restart quorvane-search.timer"));
+        QCOMPARE(serviceFolder(readText(servicePath())), dataFolder);
+
+        QFile::remove(m_log);
+        outcome = runSchedule({QStringLiteral("off")});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(
+            outcome.output,
+            QStringLiteral("The search that ran weekly in %1 is no longer scheduled.\n").arg(dataFolder));
+        QCOMPARE(systemctlCalls(), (QStringList{QStringLiteral("--user is-system-running"),
+                                                QStringLiteral("--user disable --now quorvane-search.timer"),
+                                                QStringLiteral("--user daemon-reload")}));
+        QVERIFY(!QFileInfo::exists(timerPath()));
+        QVERIFY(!QFileInfo::exists(servicePath()));
+
+        outcome = runSchedule({});
+        QCOMPARE(outcome.output, QStringLiteral("No search is scheduled.\n"));
+        outcome = runSchedule({QStringLiteral("off")});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.output, QStringLiteral("No search was scheduled.\n"));
+    }
+
+    void withoutUserManager_data()
+    {
+        QTest::addColumn<bool>("systemctlOnPath");
+        QTest::newRow("systemctl says offline") << true;
+        QTest::newRow("no systemctl at all") << false;
+    }
+
+    // Nothing is written; the crontab line alone is on standard output, so
+    // it can be piped into crontab.
+    void withoutUserManager()
+    {
+        QFETCH(bool, systemctlOnPath);
+        m_environment.insert(QStringLiteral("SYSTEMCTL_STATE"), QStringLiteral("offline"));
+        if (!systemctlOnPath) {
+            m_environment.insert(QStringLiteral("PATH"), m_folders->work() + QStringLiteral("/nothing here"));
+        }
+        const ChildOutcome outcome =
+            runSchedule({QStringLiteral("hourly"), QStringLiteral("--folder"), QStringLiteral("my watch")});
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.output, QStringLiteral("@hourly %1 --batch --folder '%2/my watch'\n")
+                                     .arg(QStringLiteral(QUORVANE_BINARY), m_folders->work()));
+        QVERIFY(outcome.errorOutput.startsWith(QStringLiteral("No systemd user manager runs here")));
+        QVERIFY(!QFileInfo::exists(unitFolder()));
+        QCOMPARE(systemctlCalls(),
+                 systemctlOnPath ? QStringList{QStringLiteral("--user is-system-running")} : QStringList{});
+    }
+
+    void aFailingSystemctlIsSaid()
+    {
+        m_environment.insert(QStringLiteral("SYSTEMCTL_FAIL"), QStringLiteral("enable"));
+        const ChildOutcome outcome = runSchedule({QStringLiteral("daily")});
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.output, QString());
+        QVERIFY2(
+            outcome.errorOutput.contains(QStringLiteral("systemctl --user enable --now quorvane-search.timer "
+                                                        "failed: Failed to enable unit: Access denied")),
+            qPrintable(outcome.errorOutput));
+    }
+
+    void aFolderWithALineBreakIsRefused()
+    {
+        const ChildOutcome outcome =
+            runSchedule({QStringLiteral("daily"), QStringLiteral("--folder"), QStringLiteral("a\nb")});
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY(outcome.errorOutput.contains(QStringLiteral("line break")));
+        QVERIFY(!QFileInfo::exists(unitFolder()));
+        QCOMPARE(systemctlCalls(), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleCommandTest)
+#include "ScheduleCommandTest.moc"
