@@ -77,12 +77,22 @@ class BatchFolderFaultsTest : public QObject
         return awaitChild(process, timeoutMs);
     }
 
+    // The Infoseek query for "acme" lists `count` pages, each with the keyword.
+    void servePages(int count)
+    {
+        QByteArray results;
+        for (int i = 0; i < count; ++i) {
+            const QString path = QStringLiteral("/p%1.html").arg(i);
+            results += "<a href=\"" + m_web->url(path).toUtf8() + "\">x</a>";
+            m_web->setPage(path, "<html>made by acme</html>");
+        }
+        m_web->setPage(InfoseekQuery, results);
+    }
+
     // One keyword, "acme", with one page on the loopback web.
     void storeSetup()
     {
-        const QString page = m_web->url(QStringLiteral("/p0.html"));
-        m_web->setPage(InfoseekQuery, "<a href=\"" + page.toUtf8() + "\">x</a>");
-        m_web->setPage(QStringLiteral("/p0.html"), "<html>made by acme</html>");
+        servePages(1);
         SettingsStore store;
         MainForm form;
         EngineHosts hosts;
@@ -213,14 +223,16 @@ private Q_SLOTS:
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("New This Time: 1")));
     }
 
-    // The run says what the system said of the full disk.
+    // The run says what the system said of the disk that filled, also when
+    // the line that filled it was written in part.
     void aReportOnAFullDiskNamesTheReason()
     {
         const SmallDisk disk(QFileInfo(reportPath()).path(), 64 * 1024);
         if (!disk.mounted()) {
             QSKIP(qPrintable(disk.reason()));
         }
-        QVERIFY(disk.fill());
+        servePages(60); // their block of the report is longer than the room left
+        QVERIFY(disk.fill(4096));
         const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY2(outcome.errorOutput.contains(QStringLiteral("results.html could not be written (%1)")

@@ -111,23 +111,35 @@ private Q_SLOTS:
         }
     }
 
+    void aFullDiskIsNamedAsSuch_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("no room at all") << qint64(0);
+        // A line that only partly fits: the write comes back short.
+        QTest::newRow("room for part of a line") << qint64(4096);
+    }
+
     // A disk that fills while the report is written: the lines that do not
     // fit fail, and the reason is the system's, not "Unknown error".
     void aFullDiskIsNamedAsSuch()
     {
+        QFETCH(qint64, free);
         test::TestFolders folders;
         const test::SmallDisk disk(folders.work() + QStringLiteral("/disk"), 64 * 1024);
         if (!disk.mounted()) {
             QSKIP(qPrintable(disk.reason()));
         }
-        QVERIFY(disk.fill());
+        QVERIFY(disk.fill(free));
         test::CountingPause pause;
         FailureRule rule(FailureRule::Verification, pause);
         ResultsReport report(folders.work() + QStringLiteral("/disk/results.html"));
-        writeTwoKeywords(report, rule);
+        report.open(rule);
+        report.keywordSteps(rule, QStringLiteral("A"));
+        report.appendEntryRow(ResultGroup::New, QStringLiteral("http://p/"), QString(3 * 4096, u'e'));
+        report.end(rule);
 
         QCOMPARE(report.writeProblem(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        QCOMPARE(pause.count, linesOfTwoKeywords);
+        QVERIFY(pause.count > 0);
     }
 
     // The next pass after a failed one writes a whole report again.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -27,7 +28,7 @@ SmallDisk::~SmallDisk()
     }
 }
 
-bool SmallDisk::fill() const
+bool SmallDisk::fill(qint64 leave) const
 {
     QFile filler(m_folder + QStringLiteral("/filler"));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -36,7 +37,7 @@ bool SmallDisk::fill() const
     const QByteArray block(4096, 'f');
     while (filler.write(block) == block.size()) {
     }
-    return true;
+    return filler.resize(std::max<qint64>(0, filler.size() - leave));
 }
 
 } // namespace qv::test

@@ -18,8 +18,9 @@ public:
 
     bool mounted() const { return m_mounted; }
     QString reason() const { return m_reason; }
-    // Takes every free byte with one file, so the next write finds the disk full.
-    bool fill() const;
+    // Takes every free byte with one file but `leave` (whole pages), so a
+    // write that needs more finds the disk full, partway when leave > 0.
+    bool fill(qint64 leave = 0) const;
 
 private:
     QString m_folder;
