@@ -64,10 +64,9 @@ class BatchFolderFaultsTest : public QObject
         process.setProcessEnvironment(environment);
         const QString program = QStringLiteral(QUORVANE_BINARY);
         if (asNobody) {
-            process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"),
-                                                      QStringLiteral("--regid=nogroup"),
-                                                      QStringLiteral("--clear-groups"), program,
-                                                      QStringLiteral("--batch")});
+            process.start(QStringLiteral("setpriv"),
+                          {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           QStringLiteral("--clear-groups"), program, QStringLiteral("--batch")});
         } else {
             process.start(program, {QStringLiteral("--batch")});
         }
@@ -108,7 +107,8 @@ class BatchFolderFaultsTest : public QObject
     // Lets the unprivileged user into the test's folders, to read only.
     void openFoldersToOthers()
     {
-        for (QString folder = m_folders->work(); folder != QDir::tempPath(); folder = QFileInfo(folder).path()) {
+        for (QString folder = m_folders->work(); folder != QDir::tempPath();
+             folder = QFileInfo(folder).path()) {
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         }
     }
@@ -190,10 +190,11 @@ private Q_SLOTS:
         openFoldersToOthers();
         const ChildOutcome outcome = runBatch(true);
         QCOMPARE(outcome.exitCode, 4);
-        QVERIFY2(outcome.errorOutput.contains(QStringLiteral("QVN.mdb.lock that keeps two Quorvane runs off one "
-                                                             "folder could not be opened (%1)")
-                                                  .arg(QString::fromLocal8Bit(std::strerror(EACCES)))),
-                 qPrintable(outcome.errorOutput));
+        QVERIFY2(
+            outcome.errorOutput.contains(QStringLiteral("QVN.mdb.lock that keeps two Quorvane runs off one "
+                                                        "folder could not be opened (%1)")
+                                             .arg(QString::fromLocal8Bit(std::strerror(EACCES)))),
+            qPrintable(outcome.errorOutput));
         QVERIFY(m_web->requests().isEmpty());
     }
 
@@ -217,9 +218,10 @@ private Q_SLOTS:
         const ChildOutcome outcome = runBatch(false, QProcessEnvironment::systemEnvironment(), 30000);
         QVERIFY2(!outcome.timedOut, "the run was still blocked after 30 s");
         QCOMPARE(outcome.exitCode, 1);
-        QVERIFY2(outcome.errorOutput.contains(reportPath() + QStringLiteral(" could not be written (not a regular "
-                                                                             "file)")),
-                 qPrintable(outcome.errorOutput));
+        QVERIFY2(
+            outcome.errorOutput.contains(reportPath() + QStringLiteral(" could not be written (not a regular "
+                                                                       "file)")),
+            qPrintable(outcome.errorOutput));
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("New This Time: 1")));
     }
 

@@ -31,8 +31,7 @@ private Q_SLOTS:
         m_folders = std::make_unique<TestFolders>();
         m_web = std::make_unique<LoopbackWeb>();
         QVERIFY(m_web->start());
-        const QString engine =
-            EngineAddress(engineTable().at(0), QString(), QStringLiteral("acme")).mid(7);
+        const QString engine = EngineAddress(engineTable().at(0), QString(), QStringLiteral("acme")).mid(7);
         m_web->setPage(engine, "<a href=\"" + page().toUtf8() + "\">one</a>");
         m_web->setPage(QStringLiteral("/p1.html"), "<html>Acme widgets</html>");
         SettingsStore store;

@@ -1,4 +1,5 @@
 #include "store/RunLock.h"
+
 #include "support/TestFolders.h"
 
 #include <QDir>
