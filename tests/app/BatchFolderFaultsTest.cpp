@@ -1,11 +1,8 @@
-#include "core/EngineHosts.h"
-#include "core/MainForm.h"
-#include "settings/SettingsStore.h"
 #include "store/RunLock.h"
 #include "support/ChildProcess.h"
+#include "support/KeywordSetup.h"
 #include "support/SmallDisk.h"
 #include "support/TestFolders.h"
-#include "support/loopback/LoopbackWeb.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +19,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 
 // Where a root test lets a child run as the unprivileged user, or why not.
 QString unprivilegedRunProblem()
@@ -76,34 +71,6 @@ class BatchFolderFaultsTest : public QObject
         return awaitChild(process, timeoutMs);
     }
 
-    // The Infoseek query for "acme" lists `count` pages, each with the keyword.
-    void servePages(int count)
-    {
-        QByteArray results;
-        for (int i = 0; i < count; ++i) {
-            const QString path = QStringLiteral("/p%1.html").arg(i);
-            results += "<a href=\"" + m_web->url(path).toUtf8() + "\">x</a>";
-            m_web->setPage(path, "<html>made by acme</html>");
-        }
-        m_web->setPage(InfoseekQuery, results);
-    }
-
-    // One keyword, "acme", with one page on the loopback web.
-    void storeSetup()
-    {
-        servePages(1);
-        SettingsStore store;
-        MainForm form;
-        EngineHosts hosts;
-        for (const QString& key : EngineHosts::keys()) {
-            hosts.setHost(key, m_web->host());
-        }
-        form.trademarks.append(QStringLiteral("acme"));
-        form.timeOutAdjustSlider.setValue(1);
-        SaveSettings(store, form, hosts, nullptr);
-        QVERIFY(store.sync());
-    }
-
     // Lets the unprivileged user into the test's folders, to read only.
     void openFoldersToOthers()
     {
@@ -119,7 +86,8 @@ private Q_SLOTS:
         m_folders = std::make_unique<TestFolders>();
         m_web = std::make_unique<LoopbackWeb>();
         QVERIFY(m_web->startInThread());
-        storeSetup();
+        serveAcmePages(*m_web, 1);
+        QVERIFY(storeAcmeSetup(m_web->host()));
     }
 
     void cleanup()
@@ -233,7 +201,7 @@ private Q_SLOTS:
         if (!disk.mounted()) {
             QSKIP(qPrintable(disk.reason()));
         }
-        servePages(60); // their block of the report is longer than the room left
+        serveAcmePages(*m_web, 60); // their block of the report is longer than the room left
         QVERIFY(disk.fill(4096));
         const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 1);

@@ -1,9 +1,8 @@
 #include "app/Program.h"
-#include "session/EngineCatalogue.h"
 #include "store/RunLock.h"
+#include "support/KeywordSetup.h"
 #include "support/RecordingEffects.h"
 #include "support/TestFolders.h"
-#include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
 #include <QTest>
@@ -23,7 +22,7 @@ class ProgramFolderLockTest : public QObject
     std::unique_ptr<TestFolders> m_folders;
     std::unique_ptr<LoopbackWeb> m_web;
 
-    QString page() const { return m_web->url(QStringLiteral("/p1.html")); }
+    QString page() const { return m_web->url(QStringLiteral("/p0.html")); }
 
 private Q_SLOTS:
     void init()
@@ -31,19 +30,8 @@ private Q_SLOTS:
         m_folders = std::make_unique<TestFolders>();
         m_web = std::make_unique<LoopbackWeb>();
         QVERIFY(m_web->start());
-        const QString engine = EngineAddress(engineTable().at(0), QString(), QStringLiteral("acme")).mid(7);
-        m_web->setPage(engine, "<a href=\"" + page().toUtf8() + "\">one</a>");
-        m_web->setPage(QStringLiteral("/p1.html"), "<html>Acme widgets</html>");
-        SettingsStore store;
-        MainForm form;
-        EngineHosts hosts;
-        for (const QString& key : EngineHosts::keys()) {
-            hosts.setHost(key, m_web->host());
-        }
-        form.trademarks.append(QStringLiteral("acme"));
-        form.timeOutAdjustSlider.setValue(1);
-        SaveSettings(store, form, hosts, nullptr);
-        QVERIFY(store.sync());
+        serveAcmePages(*m_web, 1);
+        QVERIFY(storeAcmeSetup(m_web->host()));
         ResultsDatabase database;
         QVERIFY(database.open(ResultsDatabase::defaultFileName()));
         database.AddRecord(Table::Current, {page(), QStringLiteral("acme"), std::nullopt});
