@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -88,8 +89,11 @@ void RunLock::lockOrFindHolder()
     m_heldElsewhere = true;
     char text[32] = {};
     const ssize_t length = ::pread(m_fd, text, sizeof text - 1, 0);
-    if (length > 0) {
-        m_holderProcessId = QByteArray(text, length).trimmed().toLongLong();
+    const qint64 written = length > 0 ? QByteArray(text, length).trimmed().toLongLong() : 0;
+    // A holder that could not write leaves an earlier run's id, maybe of a
+    // process long gone.
+    if (written > 0 && (::kill(static_cast<pid_t>(written), 0) == 0 || errno == EPERM)) {
+        m_holderProcessId = written;
     }
 }
 

@@ -24,7 +24,8 @@ public:
     bool acquired() const { return m_acquired; }
     // Another run holds the lock.
     bool heldElsewhere() const { return m_heldElsewhere; }
-    // The process id the other run wrote into the lock file, 0 when unknown.
+    // The process id the other run wrote into the lock file, 0 when unknown
+    // (or when no such process lives).
     qint64 holderProcessId() const { return m_holderProcessId; }
     // Why the lock could be neither taken nor found held (the system's
     // reason), "" otherwise.

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -61,6 +63,27 @@ private Q_SLOTS:
         first.reset();
         const RunLock third(other);
         QVERIFY(third.acquired());
+    }
+
+    // A holder that could not write its id leaves the id of an earlier run;
+    // a process that does not exist is not named.
+    void aStaleProcessIdIsNotNamed()
+    {
+        test::TestFolders folders;
+        const QString database = folders.work() + QStringLiteral("/QVN.mdb");
+        {
+            QFile lockFile(database + QStringLiteral(".lock"));
+            QVERIFY(lockFile.open(QIODevice::WriteOnly));
+            lockFile.write("999999999\n"); // above any pid_max
+        }
+        const int holder =
+            ::open(QFile::encodeName(database + QStringLiteral(".lock")).constData(), O_RDONLY);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        const RunLock second(database);
+        ::close(holder);
+        QVERIFY(second.heldElsewhere());
+        QCOMPARE(second.holderProcessId(), qint64(0));
     }
 
     // A lock file that cannot be opened at all is no lock: the run is told why.
