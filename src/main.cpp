@@ -4,6 +4,7 @@
 #include "app/ProgramFiles.h"
 #include "app/ScheduleCommand.h"
 #include "app/StopSignals.h"
+#include "core/UserFolders.h"
 #include "core/Version.h"
 
 #ifdef QUORVANE_WITH_WINDOW
@@ -34,6 +35,14 @@ int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
     return qv::RunBatch(options);
 }
 
+// Every action but the texts and a refusal finds or keeps files in the
+// per-user folders.
+bool keepsUserFiles(const qv::CommandLine& line)
+{
+    return line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::RunBatch ||
+           line.action == qv::CommandLine::RunWindow;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -42,6 +51,10 @@ int main(int argc, char* argv[])
     const qv::CommandLine line = qv::ParseCommandLine(argumentsOf(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (const QString problem = qv::userFoldersProblem(); keepsUserFiles(line) && !problem.isEmpty()) {
+        err << "quorvane: " << problem << '\n';
+        return 2;
+    }
     switch (line.action) {
     case qv::CommandLine::ShowHelp:
     case qv::CommandLine::ShowVersion:

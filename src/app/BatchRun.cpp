@@ -54,8 +54,7 @@ int RunBatch(const BatchOptions& options)
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
         // touches neither.
-        err << "Quorvane: another Quorvane run is using the results database "
-            << ResultsDatabase::defaultFileName() << " of this folder; try again when it has ended.\n";
+        err << "Quorvane: " << program.folderLockProblem() << '\n';
         err.flush();
         return 4;
     }

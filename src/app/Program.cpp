@@ -25,16 +25,53 @@ void Program::restore(WindowGeometry* geometry)
                                  .arg(m_store.filePath());
     }
     RestoreSettings(m_store, m_form, m_hosts, geometry);
-    if (!m_lock) {
-        m_lock = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
+    holdFolder();
+}
+
+// Takes the folder's lock unless this run holds it already, and opens the
+// database once it does. False while the lock is not this run's.
+bool Program::holdFolder()
+{
+    if (m_lock && m_lock->acquired()) {
+        return true;
     }
-    m_databaseOpen = !folderInUse() && m_database.open();
+    m_lock.reset(); // the failed attempt's descriptor goes before the next
+    m_lock = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
+    if (m_lock->acquired()) {
+        m_databaseOpen = m_database.open();
+    }
+    return m_lock->acquired();
+}
+
+QString Program::folderLockProblem() const
+{
+    if (!folderInUse()) {
+        return {};
+    }
+    if (!m_lock->heldElsewhere()) {
+        return QStringLiteral("Searching is refused: the lock file %1 that keeps two Quorvane runs off one "
+                              "folder could not be opened (%2).")
+            .arg(m_lock->lockPath(), m_lock->failure());
+    }
+    const QString holder = m_lock->holderProcessId() > 0
+                               ? QStringLiteral(" (process %1 holds its lock)").arg(m_lock->holderProcessId())
+                               : QString();
+    return QStringLiteral("Searching is refused while another Quorvane run is using the results database "
+                          "%1 of this folder%2; try again when it has ended.")
+        .arg(ResultsDatabase::defaultFileName(), holder);
 }
 
 void Program::Command1_Click()
 {
     if (m_session.isRunning()) {
         return; // the search under way collects its warnings when it ends
+    }
+    if (!holdFolder()) {
+        // Without the lock the search would compare with no history and
+        // rewrite the other run's report.
+        m_searchWarnings = {folderLockProblem()};
+        m_exitStatus = 4;
+        return;
     }
     m_session.Command1_Click();
     collectWarnings();
@@ -115,12 +152,15 @@ QString Program::databaseProblem() const
 
 QString Program::openFailureReason() const
 {
-    return folderInUse() ? QStringLiteral("another Quorvane run is using it") : m_database.openError();
+    return m_database.openError();
 }
 
 QStringList Program::startWarnings() const
 {
     QStringList warnings = m_restoreWarnings;
+    if (folderInUse()) {
+        return warnings << folderLockProblem();
+    }
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         warnings << database;
@@ -136,6 +176,9 @@ bool Program::save(const WindowGeometry* geometry)
 
 QString Program::clearDatabase()
 {
+    if (!holdFolder()) {
+        return folderLockProblem();
+    }
     if (!m_databaseOpen) {
         return QStringLiteral("The results database %1 could not be opened (%2), so nothing was erased.")
             .arg(ResultsDatabase::defaultFileName(), openFailureReason());

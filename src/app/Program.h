@@ -29,16 +29,22 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Restores every element from the settings store and opens the results
-    // database. The geometry may be null (no window). When another run
-    // holds the working folder (folderInUse), the database stays closed.
+    // database. The geometry may be null (no window). When the working
+    // folder's lock cannot be taken (folderInUse), the database stays closed.
     void restore(WindowGeometry* geometry);
-    // Another run of the program works on this folder's results database.
+    // This run does not hold the working folder's lock: another run works on
+    // its results database, or the lock could not be taken at all.
     bool folderInUse() const { return m_lock && !m_lock->acquired(); }
+    // Why this run may not search, naming the run that holds the folder
+    // where it can; "" while this run holds the lock.
+    QString folderLockProblem() const;
     // Writes every element back and syncs the store; false when the store
     // could not be written.
     bool save(const WindowGeometry* geometry);
 
     // Start Search; afterwards warnings() and exitStatus() tell how it went.
+    // While the folder's lock is held elsewhere it tries the lock again and,
+    // when still refused, searches nothing and says folderLockProblem().
     void Command1_Click();
     void Command3_Click() { m_session.Command3_Click(); }
     bool isSearching() const { return m_session.isRunning(); }
@@ -57,7 +63,8 @@ public:
     QStringList startWarnings() const;
     // The exit status the headless run derives from them: 3 when no engine
     // answered at all, else 1 when the database or the report could not be
-    // used or the search ran out of memory, else 0.
+    // used or the search ran out of memory, else 0; 4 when a search was
+    // refused for the folder's lock.
     int exitStatus() const { return m_exitStatus; }
 
     MainForm& form() { return m_form; }
@@ -68,6 +75,7 @@ public:
     QString reportPath() const { return m_report.path(); }
 
 private:
+    bool holdFolder();
     void collectWarnings();
     QString databaseProblem() const;
     QString openFailureReason() const;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace qv {
 
@@ -16,6 +17,12 @@ QString absoluteLocation(QStandardPaths::StandardLocation type, QLatin1StringVie
     return QDir::isAbsolutePath(location) ? location : QDir::homePath() + belowHome;
 }
 
+// The XDG variable names a folder of its own, whatever HOME holds.
+bool namesAbsoluteFolder(const char* variable)
+{
+    return QDir::isAbsolutePath(qEnvironmentVariable(variable));
+}
+
 } // namespace
 
 QString userConfigHome()
@@ -26,6 +33,27 @@ QString userConfigHome()
 QString userDataHome()
 {
     return absoluteLocation(QStandardPaths::GenericDataLocation, QLatin1StringView("/.local/share"));
+}
+
+QString userFoldersProblem()
+{
+    // Qt takes an unset or empty HOME for the root folder.
+    if (!qEnvironmentVariableIsEmpty("HOME")) {
+        return {};
+    }
+    QStringList missing;
+    if (!namesAbsoluteFolder("XDG_CONFIG_HOME")) {
+        missing << QStringLiteral("XDG_CONFIG_HOME (for the settings)");
+    }
+    if (!namesAbsoluteFolder("XDG_DATA_HOME")) {
+        missing << QStringLiteral("XDG_DATA_HOME (for the report)");
+    }
+    if (missing.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("HOME is not set, nor %1, so there is no folder to keep them in; set HOME and "
+                          "start again.")
+        .arg(missing.join(QStringLiteral(" nor ")));
 }
 
 } // namespace qv

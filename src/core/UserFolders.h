@@ -11,4 +11,10 @@ namespace qv {
 QString userConfigHome();
 QString userDataHome();
 
+// Why the per-user folders cannot be found (no HOME, and an XDG variable
+// that would stand in for it is unset too), naming the missing variables;
+// "" when both folders are known. Without them the folders above would
+// lie at the root of the file system.
+QString userFoldersProblem();
+
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "report/ResultsReport.h"
 
 #include "core/FailureRule.h"
+#include "core/PosixWrite.h"
 #include "core/StepFailure.h"
 #include "core/UserFolders.h"
 #include "report/ReportRows.h"
@@ -8,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -16,19 +21,35 @@ namespace {
 constexpr std::array<ResultGroup, 4> groupsInReportOrder{ResultGroup::New, ResultGroup::Current,
                                                          ResultGroup::Removed, ResultGroup::Returned};
 
-// Why the line could not be written, "" when it was.
-QString writeLineTo(QFile& file, const QString& line)
+// Opens the report for writing without waiting (a named pipe with no
+// reader would block open() for good) and keeps it only when it is a
+// regular file, emptied. Sets `fd`, or returns why the file is not open.
+QString openRegularFile(const QString& path, int& fd)
 {
-    if (!file.isOpen()) {
-        return file.errorString().isEmpty() || file.error() == QFileDevice::NoError
-                   ? QStringLiteral("not open for writing")
-                   : file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    do {
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    struct stat status = {};
+    if (fd < 0) {
+        const int openError = errno;
+        // A pipe with no reader refuses a non-blocking open for writing.
+        const bool special = ::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+        return special ? QStringLiteral("not a regular file") : systemReason(openError);
     }
-    const QByteArray bytes = line.toUtf8() + QByteArrayLiteral("\r\n");
-    if (file.write(bytes) != bytes.size()) {
-        return file.errorString();
+    QString problem;
+    if (::fstat(fd, &status) != 0) {
+        problem = systemReason(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = QStringLiteral("not a regular file");
+    } else if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+        problem = systemReason(errno);
     }
-    return {};
+    if (!problem.isEmpty()) {
+        ::close(fd);
+        fd = -1;
+    }
+    return problem;
 }
 
 } // namespace
@@ -38,21 +59,26 @@ QString ResultsReport::defaultPath()
     return userDataHome() + QStringLiteral("/Quorvane/results.html");
 }
 
-ResultsReport::ResultsReport(const QString& path) : m_path(path), m_file(std::make_unique<QFile>(path)) {}
+ResultsReport::ResultsReport(const QString& path)
+    : m_path(path), m_openProblem(QStringLiteral("not open for writing"))
+{}
 
-ResultsReport::~ResultsReport() = default; // the QFile closes itself
+ResultsReport::~ResultsReport()
+{
+    close();
+}
 
 void ResultsReport::open(FailureRule& rule)
 {
-    m_file->close();
+    close();
     m_blocks.fill(QString());
     m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    // Unbuffered: each line goes to the file as it is written, so a write
-    // that fails fails in the step of its own line. A file that cannot be
-    // created leaves m_file closed, so this first write fails under the
-    // rule, and so does every later one.
-    m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    // Written without a buffer of its own: each line goes to the file as it
+    // is written, so a write that fails fails in the step of its own line. A
+    // file that cannot be opened fails this first write under the rule, and
+    // every later one.
+    m_openProblem = openRegularFile(m_path, m_fd);
     writeLine(rule, reportFirstLine());
 }
 
@@ -80,13 +106,26 @@ void ResultsReport::end(FailureRule& rule)
         writeLine(rule, block);
     }
     writeLine(rule, closingLine());
-    m_file->close();
+    close();
+}
+
+void ResultsReport::close()
+{
+    if (m_fd < 0) {
+        return;
+    }
+    if (::close(m_fd) != 0 && errno != EINTR && m_writeProblem.isEmpty()) {
+        m_writeProblem = systemReason(errno); // a deferred write error
+    }
+    m_fd = -1;
+    m_openProblem = QStringLiteral("not open for writing");
 }
 
 void ResultsReport::writeLine(FailureRule& rule, const QString& line)
 {
     rule.step([&] {
-        const QString problem = writeLineTo(*m_file, line);
+        const QString problem =
+            m_fd < 0 ? m_openProblem : writeWhole(m_fd, line.toUtf8() + QByteArrayLiteral("\r\n"));
         if (!problem.isEmpty()) {
             if (m_writeProblem.isEmpty()) {
                 m_writeProblem = problem;

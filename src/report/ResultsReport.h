@@ -4,9 +4,6 @@
 
 #include <QString>
 #include <array>
-#include <memory>
-
-class QFile;
 
 namespace qv {
 
@@ -15,7 +12,9 @@ class FailureRule;
 // The HTML report of one verification pass, written line by line while the
 // pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
 // line is written as one step of the given failure rule, so a report that
-// cannot be written costs each line its failure and nothing else.
+// cannot be written costs each line its failure and nothing else. Only a
+// regular file (or a link to one) is written: anything else at the place,
+// such as a named pipe that nobody reads, is refused without waiting.
 class ResultsReport
 {
 public:
@@ -38,14 +37,16 @@ public:
     void end(FailureRule& rule);
 
     // Why the report of the last pass is incomplete (its first failed
-    // write), "" when every line was written.
+    // write, in the system's words), "" when every line was written.
     QString writeProblem() const { return m_writeProblem; }
 
 private:
     void writeLine(FailureRule& rule, const QString& line);
+    void close();
 
     QString m_path;
-    std::unique_ptr<QFile> m_file;
+    int m_fd = -1;
+    QString m_openProblem; // why the file is not open, "" while it is
     std::array<QString, 4> m_blocks;
     QString m_writeProblem;
 };

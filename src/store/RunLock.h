@@ -5,10 +5,13 @@
 namespace qv {
 
 // Keeps two runs of the program off one working folder: an exclusive lock
-// on "<database>.lock" beside the results database, held while this
-// object lives and released by the system when the process ends, however
-// it ends. A folder where the lock file cannot be made (write-protected)
-// is not locked: nothing can be stored there anyway.
+// on "<database>.lock" beside the results database's real file (a
+// symbolic link is followed, so two folders that share one database share
+// its lock), held while this object lives and released by the system when
+// the process ends, however it ends. The lock needs no write permission:
+// a lock file that cannot be opened for writing (write-protected, or a
+// folder) is locked through a read-only descriptor. The holder writes its
+// process id into the file where it can, so another run can name it.
 class RunLock
 {
 public:
@@ -17,14 +20,29 @@ public:
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
-    // False when another run holds the lock.
+    // True when this object holds the lock.
     bool acquired() const { return m_acquired; }
+    // Another run holds the lock.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    // The process id the other run wrote into the lock file, 0 when unknown
+    // (or when no such process lives).
+    qint64 holderProcessId() const { return m_holderProcessId; }
+    // Why the lock could be neither taken nor found held (the system's
+    // reason), "" otherwise.
+    QString failure() const { return m_failure; }
     QString lockPath() const { return m_path; }
 
 private:
+    void openLockFile();
+    void lockOrFindHolder();
+
     QString m_path;
     int m_fd = -1;
+    bool m_writable = false;
     bool m_acquired = false;
+    bool m_heldElsewhere = false;
+    qint64 m_holderProcessId = 0;
+    QString m_failure;
 };
 
 } // namespace qv

@@ -62,6 +62,46 @@ private Q_SLOTS:
         QCOMPARE(userDataHome(), m_home.path() + QStringLiteral("/.local/share"));
     }
 
+    void withoutHomeTheMissingFoldersAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("missing"); // "" when both folders are known
+        QTest::newRow("HOME set") << m_home.path().toLocal8Bit() << QByteArray() << QByteArray() << "";
+        QTest::newRow("nothing set")
+            << QByteArray() << QByteArray() << QByteArray()
+            << "XDG_CONFIG_HOME (for the settings) nor XDG_DATA_HOME (for the report)";
+        QTest::newRow("relative XDG folders count as unset")
+            << QByteArray() << QByteArray("cfg") << QByteArray("data")
+            << "XDG_CONFIG_HOME (for the settings) nor XDG_DATA_HOME (for the report)";
+        QTest::newRow("settings folder only") << QByteArray() << QByteArray("/somewhere/config")
+                                              << QByteArray() << "XDG_DATA_HOME (for the report)";
+        QTest::newRow("both XDG folders")
+            << QByteArray() << QByteArray("/somewhere/config") << QByteArray("/elsewhere/data") << "";
+    }
+
+    // Qt would put both folders below the root; the program is told instead.
+    void withoutHomeTheMissingFoldersAreNamed()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, missing);
+        qputenv("HOME", home);
+        setBoth(config, data);
+        const QString problem = userFoldersProblem();
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        if (missing.isEmpty()) {
+            QCOMPARE(problem, QString());
+        } else {
+            QCOMPARE(problem,
+                     QStringLiteral("HOME is not set, nor %1, so there is no folder to keep them in; "
+                                    "set HOME and start again.")
+                         .arg(missing));
+        }
+    }
+
     void theApplicationsNameIsNotAppended()
     {
         int argc = 1;

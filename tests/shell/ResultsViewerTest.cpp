@@ -3,6 +3,7 @@
 #include "session/EngineCatalogue.h"
 #include "shell/Dialogs.h"
 #include "store/ResultsDatabase.h"
+#include "support/SmallDisk.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 using namespace qv;
 using namespace qv::test;
@@ -237,6 +240,45 @@ private Q_SLOTS:
             QCOMPARE(files, QStringList{writtenAs});
             QCOMPARE(contentsOf(folder + QLatin1Char('/') + writtenAs), report);
         }
+    }
+
+    void saveResultsPageOntoAFullDiskKeepsTheTarget_data()
+    {
+        QTest::addColumn<int>("reportSize");
+        // A small copy fails only when its last bytes are committed.
+        QTest::newRow("smaller than a write buffer") << 4 * 1024;
+        QTest::newRow("larger than the disk") << 256 * 1024;
+    }
+
+    // A full disk under the copy: the chosen file keeps what it held, no
+    // half copy stays beside it, and the message gives the system's reason.
+    void saveResultsPageOntoAFullDiskKeepsTheTarget()
+    {
+        QFETCH(int, reportSize);
+        h().open();
+        writeReport(QByteArray(reportSize, 'r'));
+        const QString folder = h().folders().work() + QStringLiteral("/small");
+        const SmallDisk disk(folder, 64 * 1024);
+        if (!disk.mounted()) {
+            QSKIP(qPrintable(disk.reason()));
+        }
+        const QString target = folder + QStringLiteral("/old.htm");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older contents");
+        }
+        QVERIFY(disk.fill());
+        Dialogs::queueFileName(target);
+        QTest::keyClick(&h().window(), Qt::Key_S, Qt::ControlModifier);
+
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        const QString said = Dialogs::shownMessages().constFirst();
+        QVERIFY2(said.contains(target + QStringLiteral(" cannot be written: ") +
+                               QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(said));
+        QCOMPARE(contentsOf(target), QByteArray("older contents"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"filler", "old.htm"}));
     }
 
     void saveResultsPageOffersTheLastName()

@@ -3,6 +3,8 @@
 #include "session/EngineCatalogue.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
+#include "store/ResultsDatabase.h"
+#include "store/RunLock.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -169,6 +172,47 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listNew"))),
                  (QStringList{QStringLiteral("**** acme:"), p1()}));
         QCOMPARE(h().entriesOf(QStringLiteral("listNewText")).size(), 2);
+        QVERIFY(QFile::exists(h().program().reportPath()));
+    }
+
+    // While another run holds the folder, Start Search searches nothing and
+    // names that run; once it has ended, the next click searches with the
+    // history (the stored page is Still There, not New This Time).
+    void startSearchWaitsForTheRunThatHoldsTheFolder()
+    {
+        QVERIFY(h().close());
+        {
+            ResultsDatabase database;
+            QVERIFY(database.open(ResultsDatabase::defaultFileName()));
+            database.AddRecord(Table::Current, {p1(), QStringLiteral("acme"), std::nullopt});
+        }
+        auto otherRun = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
+        QVERIFY(otherRun->acquired());
+        const QString named = QStringLiteral("(process %1 holds its lock)").arg(::getpid());
+        h().open();
+        h().window().showStartWarnings();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY2(Dialogs::shownMessages().constFirst().contains(named),
+                 qPrintable(Dialogs::shownMessages().constFirst()));
+        Dialogs::clearLog();
+
+        clickStartSearch();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY(Dialogs::shownMessages().constFirst().contains(
+            QStringLiteral("Searching is refused while another Quorvane run is using")));
+        QVERIFY(Dialogs::shownMessages().constFirst().contains(named));
+        QVERIFY(m_web->requestedPaths().isEmpty());
+        QVERIFY(rowsOf(h().find<QListView>(QStringLiteral("listNew"))).isEmpty());
+        QVERIFY(!QFile::exists(h().program().reportPath()));
+        QCOMPARE(glimpse().command1, QStringLiteral("Start Search"));
+
+        Dialogs::clearLog();
+        otherRun.reset();
+        clickStartSearch();
+        QCOMPARE(Dialogs::shownMessages(), QStringList());
+        QCOMPARE(rowsOf(h().find<QListView>(QStringLiteral("listCurrent"))),
+                 (QStringList{QStringLiteral("**** acme:"), p1()}));
+        QVERIFY(!rowsOf(h().find<QListView>(QStringLiteral("listNew"))).contains(p1()));
         QVERIFY(QFile::exists(h().program().reportPath()));
     }
 
