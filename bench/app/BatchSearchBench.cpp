@@ -14,6 +14,7 @@
 #include "session/SearchSession.h"
 #include "store/ResultsDatabase.h"
 #include "support/QuietEffects.h"
+#include "verify/HistoryFailures.h"
 #include "support/SyscallCount.h"
 #include "support/loopback/LoopbackWeb.h"
 #include "verify/Verification.h"
@@ -105,13 +106,14 @@ struct Search
 
     double run()
     {
-        qv::SearchSession session(context, [&] { return qv::VerifyResults(context, database, report); });
+        qv::SearchSession session(context, [&] { return qv::VerifyResults(context, database, report, historyFailures); });
         QElapsedTimer clock;
         clock.start();
         session.Command1_Click();
         return double(clock.nsecsElapsed()) / 1e9;
     }
 
+    qv::HistoryFailures historyFailures;
     qv::MainForm form;
     qv::bench::QuietEffects effects;
     qv::PageFetcher fetcher{form, effects};

@@ -7,7 +7,7 @@ namespace qv {
 
 Program::Program(WindowEffects& effects)
     : m_fetcher(m_form, effects), m_context{m_form, effects, m_fetcher, m_pause, m_hosts},
-      m_session(m_context, [this] { return VerifyResults(m_context, m_database, m_report); })
+      m_session(m_context, [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures); })
 {}
 
 void Program::restore(WindowGeometry* geometry)
@@ -47,6 +47,10 @@ void Program::collectWarnings()
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         m_searchWarnings << database;
+        m_exitStatus = 1;
+    }
+    if (!m_historyFailures.isEmpty()) {
+        m_searchWarnings << m_historyFailures.describe(ResultsDatabase::defaultFileName());
         m_exitStatus = 1;
     }
     if (!m_report.writeProblem().isEmpty()) {
@@ -100,9 +104,10 @@ QString Program::databaseProblem() const
             .arg(database, openFailureReason());
     }
     if (m_database.isReadOnly()) {
-        return QStringLiteral("The results database %1 is write-protected: the changes of a search are not "
+        const QString reason = m_database.readOnlyReason();
+        return QStringLiteral("The results database %1 is write-protected%2: the changes of a search are not "
                               "stored.")
-            .arg(database);
+            .arg(database, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
     }
     return {};
 }
