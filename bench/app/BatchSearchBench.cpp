@@ -14,9 +14,9 @@
 #include "session/SearchSession.h"
 #include "store/ResultsDatabase.h"
 #include "support/QuietEffects.h"
-#include "verify/HistoryFailures.h"
 #include "support/SyscallCount.h"
 #include "support/loopback/LoopbackWeb.h"
+#include "verify/HistoryFailures.h"
 #include "verify/Verification.h"
 #include "web/PageFetcher.h"
 
@@ -106,7 +106,8 @@ struct Search
 
     double run()
     {
-        qv::SearchSession session(context, [&] { return qv::VerifyResults(context, database, report, historyFailures); });
+        qv::SearchSession session(
+            context, [&] { return qv::VerifyResults(context, database, report, historyFailures); });
         QElapsedTimer clock;
         clock.start();
         session.Command1_Click();

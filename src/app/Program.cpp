@@ -7,7 +7,8 @@ namespace qv {
 
 Program::Program(WindowEffects& effects)
     : m_fetcher(m_form, effects), m_context{m_form, effects, m_fetcher, m_pause, m_hosts},
-      m_session(m_context, [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures); })
+      m_session(m_context,
+                [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures); })
 {}
 
 void Program::restore(WindowGeometry* geometry)

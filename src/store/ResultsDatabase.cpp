@@ -315,7 +315,8 @@ struct ResultsDatabase::Connection
         if (creating && !readOnly) {
             sql().run(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
-        writeAheadLog = sql().value(QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
+        writeAheadLog =
+            sql().value(QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
         if (writeAheadLog && !readOnly) {
             sql().run(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
@@ -323,7 +324,8 @@ struct ResultsDatabase::Connection
         waitForWriters.commit();
         const QString problem = layoutProblem(sql());
         if (!problem.isEmpty()) {
-            failDatabase(QStringLiteral("Results database"), QStringLiteral("not a results database: ") + problem);
+            failDatabase(QStringLiteral("Results database"),
+                         QStringLiteral("not a results database: ") + problem);
         }
         if (!readOnly) {
             tryWriting();

@@ -62,7 +62,8 @@ QString HistoryFailures::describe(const QString& databaseName) const
                      .arg(pagesText(m_unread.size()));
     }
     if (!m_unstored.isEmpty()) {
-        parts << QStringLiteral("the changes of %1 were not stored, so the history keeps what it held of them")
+        parts << QStringLiteral(
+                     "the changes of %1 were not stored, so the history keeps what it held of them")
                      .arg(pagesText(m_unstored.size()));
     }
     if (!m_cutWalks.isEmpty()) {

@@ -169,7 +169,9 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
 
     if (!history->inCurrent && !history->inGone) {
         list(m_form.listNew, m_form.listNewText);
-        store(commit, address, [&] { m_database.AddRecord(Table::Current, {address, keyword, std::nullopt}); });
+        store(commit, address, [&] {
+            m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
+        });
         reportRow(ResultGroup::New);
     } else if (history->inCurrent) {
         // The record keeps the keyword it was stored with.

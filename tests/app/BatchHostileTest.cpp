@@ -163,14 +163,16 @@ private:
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         process.start(QStringLiteral("setpriv"),
                       {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                       QStringLiteral("--clear-groups"), QStringLiteral(QUORVANE_BINARY), QStringLiteral("--batch")});
+                       QStringLiteral("--clear-groups"), QStringLiteral(QUORVANE_BINARY),
+                       QStringLiteral("--batch")});
         return finish(process);
     }
 
     static qsizetype linesContaining(const Outcome& outcome, const QString& text)
     {
         const QStringList lines = outcome.errorOutput.split(QLatin1Char('\n'));
-        return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.contains(text); });
     }
 
 private Q_SLOTS:
@@ -201,7 +203,8 @@ private Q_SLOTS:
         QTest::newRow("report folder is a file") << "report folder" << 1 << "could not be written";
         QTest::newRow("no engine answers") << "no engine" << 3 << "No search engine answered at all";
         QTest::newRow("proxy port not a number") << "proxy port" << 3 << "could not be used: the proxy port";
-        QTest::newRow("proxy answers with error pages") << "error pages" << 3 << "No search engine answered at all";
+        QTest::newRow("proxy answers with error pages")
+            << "error pages" << 3 << "No search engine answered at all";
         QTest::newRow("settings file of binary garbage") << "garbage settings" << 0 << "it was moved to";
     }
 
@@ -218,7 +221,8 @@ private Q_SLOTS:
         servePages(1);
         storeSetup(damage == "no engine" ? QStringLiteral("127.0.0.1:%1").arg(LoopbackWeb::refusingPort())
                                          : m_web->host(),
-                   damage == "proxy port" || damage == "error pages" ? QStringLiteral("127.0.0.1") : QString(),
+                   damage == "proxy port" || damage == "error pages" ? QStringLiteral("127.0.0.1")
+                                                                     : QString(),
                    damage == "proxy port"    ? QStringLiteral("eighty")
                    : damage == "error pages" ? m_web->host().section(QLatin1Char(':'), 1)
                                              : QString());
@@ -229,8 +233,9 @@ private Q_SLOTS:
         QByteArray untouched;
         if (damage == "read-only database" || damage == "no engine" || damage == "error pages") {
             seedCurrent({stored});
-            QFile::setPermissions(database, damage == "read-only database" ? QFile::ReadOwner
-                                                                           : QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(database, damage == "read-only database"
+                                                ? QFile::ReadOwner
+                                                : QFile::ReadOwner | QFile::WriteOwner);
         } else if (damage == "foreign database") {
             query(database, QStringLiteral("CREATE TABLE Orders (id INTEGER, item TEXT)"));
         } else if (damage == "other layout") {
@@ -340,8 +345,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("QVN.mdb is a folder") << "folder" << "could not be opened";
-        QTest::newRow("write-protected QVN.mdb") << "read-only" << "is write-protected";
+        QTest::newRow("QVN.mdb is a folder") << "folder"
+                                             << "could not be opened";
+        QTest::newRow("write-protected QVN.mdb") << "read-only"
+                                                 << "is write-protected";
     }
 
     // Once the run has said that the database cannot be used, its pages cost
@@ -368,9 +375,10 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.exitCode, 1);
         QCOMPARE(linesContaining(outcome, message), 1);
-        QVERIFY2(outcome.errorOutput.contains(
-                     QStringLiteral("New This Time: %1, Still There: 0, Gone: 0, Returned: 0").arg(count - 1)),
-                 qPrintable(outcome.errorOutput.right(300)));
+        QVERIFY2(
+            outcome.errorOutput.contains(
+                QStringLiteral("New This Time: %1, Still There: 0, Gone: 0, Returned: 0").arg(count - 1)),
+            qPrintable(outcome.errorOutput.right(300)));
         QVERIFY2(clock.elapsed() < count * 1000 / 2, qPrintable(QString::number(clock.elapsed())));
     }
 

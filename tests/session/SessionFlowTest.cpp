@@ -335,8 +335,9 @@ void SessionFlowTest::anAnswerWithAFailingStatusIsNoAnswer_data()
     QTest::newRow("200 through the proxy") << "HTTP/1.0 200 OK\r\n\r\n<html>no pages found</html>" << true;
     QTest::newRow("502 of a proxy whose upstream is down")
         << "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/html\r\n\r\n<html>upstream down</html>" << false;
-    QTest::newRow("captive portal's redirect") << "HTTP/1.1 302 Found\r\nLocation: http://portal.test/\r\n\r\n"
-                                                << false;
+    QTest::newRow("captive portal's redirect")
+        << "HTTP/1.1 302 Found\r\nLocation: http://portal.test/\r\n\r\n"
+        << false;
     QTest::newRow("404 status line alone") << "HTTP/1.0 404 Not Found\r\n" << false;
     QTest::newRow("a document that starts with HTTP") << "HTTP/2 is faster" << true;
 }

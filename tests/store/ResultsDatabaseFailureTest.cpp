@@ -216,8 +216,8 @@ private Q_SLOTS:
             QVERIFY(database.isReadOnly());
             QVERIFY(!database.readOnlyReason().isEmpty());
             QVERIFY(database.RecordExists(Field::URL, QStringLiteral("http://a/"), Table::Current));
-            QVERIFY_THROWS_EXCEPTION(StepFailure,
-                                     database.AddRecord(Table::Current, {QStringLiteral("http://b/"), {}, {}}));
+            QVERIFY_THROWS_EXCEPTION(
+                StepFailure, database.AddRecord(Table::Current, {QStringLiteral("http://b/"), {}, {}}));
             QCOMPARE(database.records(Table::Current).size(), 1);
         }
         QCOMPARE(test::fileBytes(path), before);

@@ -52,8 +52,8 @@ SmallMount::~SmallMount()
 
 bool SmallMount::makeReadOnly()
 {
-    return m_mounted && succeeds(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
-                                                           m_folder});
+    return m_mounted &&
+           succeeds(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
 }
 
 } // namespace qv::test

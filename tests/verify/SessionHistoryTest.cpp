@@ -1,5 +1,4 @@
 #include "VerifyHarness.h"
-
 #include "store/RawConnection.h"
 
 #include <QFile>
