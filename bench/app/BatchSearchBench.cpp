@@ -16,6 +16,7 @@
 #include "support/QuietEffects.h"
 #include "support/SyscallCount.h"
 #include "support/loopback/LoopbackWeb.h"
+#include "verify/HistoryFailures.h"
 #include "verify/Verification.h"
 #include "web/PageFetcher.h"
 
@@ -105,13 +106,15 @@ struct Search
 
     double run()
     {
-        qv::SearchSession session(context, [&] { return qv::VerifyResults(context, database, report); });
+        qv::SearchSession session(
+            context, [&] { return qv::VerifyResults(context, database, report, historyFailures); });
         QElapsedTimer clock;
         clock.start();
         session.Command1_Click();
         return double(clock.nsecsElapsed()) / 1e9;
     }
 
+    qv::HistoryFailures historyFailures;
     qv::MainForm form;
     qv::bench::QuietEffects effects;
     qv::PageFetcher fetcher{form, effects};

@@ -7,7 +7,8 @@ namespace qv {
 
 Program::Program(WindowEffects& effects)
     : m_fetcher(m_form, effects), m_context{m_form, effects, m_fetcher, m_pause, m_hosts},
-      m_session(m_context, [this] { return VerifyResults(m_context, m_database, m_report); })
+      m_session(m_context,
+                [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures); })
 {}
 
 void Program::restore(WindowGeometry* geometry)
@@ -92,6 +93,10 @@ void Program::collectWarnings()
         m_searchWarnings << database;
         m_exitStatus = 1;
     }
+    if (!m_historyFailures.isEmpty()) {
+        m_searchWarnings << m_historyFailures.describe(ResultsDatabase::defaultFileName());
+        m_exitStatus = 1;
+    }
     if (!m_report.writeProblem().isEmpty()) {
         m_searchWarnings << QStringLiteral("The report %1 could not be written (%2).")
                                 .arg(m_report.path(), m_report.writeProblem());
@@ -143,9 +148,10 @@ QString Program::databaseProblem() const
             .arg(database, openFailureReason());
     }
     if (m_database.isReadOnly()) {
-        return QStringLiteral("The results database %1 is write-protected: the changes of a search are not "
+        const QString reason = m_database.readOnlyReason();
+        return QStringLiteral("The results database %1 is write-protected%2: the changes of a search are not "
                               "stored.")
-            .arg(database);
+            .arg(database, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
     }
     return {};
 }

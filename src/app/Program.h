@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "store/RunLock.h"
+#include "verify/HistoryFailures.h"
 #include "web/PageFetcher.h"
 
 #include <memory>
@@ -89,6 +90,7 @@ private:
     ClockPause m_pause;
     Context m_context;
     ResultsReport m_report;
+    HistoryFailures m_historyFailures;
     SearchSession m_session;
     std::unique_ptr<RunLock> m_lock;
     QStringList m_restoreWarnings;

@@ -14,6 +14,7 @@ enum class FailureKind {
     OutOfRange,     // a value a control does not take, an index past the end
     ListFull,       // a list already holds its maximum of entries
     Database,       // the results database refused or could not run an operation
+    DatabaseLocked, // another program held the results database's lock past the wait
     FileWrite,      // the report could not be created or written
     Network,        // a connection could not be set up
     Busy,           // an operation that is already running was entered again

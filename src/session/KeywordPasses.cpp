@@ -9,7 +9,20 @@
 #include "session/AdditionalSites.h"
 #include "session/EngineCatalogue.h"
 
+#include <QRegularExpression>
+
 namespace qv {
+
+bool AnswerWatch::isAnswer(const QString& page)
+{
+    static const QRegularExpression statusLine(QStringLiteral("\\AHTTP/\\d+\\.\\d+ +(\\d{3})(?:[ \\r\\n]|$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (page.isEmpty()) {
+        return false;
+    }
+    const QRegularExpressionMatch status = statusLine.match(page);
+    return !status.hasMatch() || status.capturedView(1).startsWith(QLatin1Char('2'));
+}
 
 KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep)
     : m_context(context),

@@ -10,7 +10,9 @@ namespace qv {
 class FailureRule;
 
 // The web as the engines' queries of one pass see it: notes whether any
-// engine answered, that is sent any text at all.
+// engine answered, that is sent any text at all, unless it came with a
+// status line that is no success (a proxy whose upstream is down, a captive
+// portal).
 class AnswerWatch : public PageSource
 {
 public:
@@ -18,9 +20,12 @@ public:
     QString FetchPage(const QString& address) override
     {
         QString page = m_web.FetchPage(address);
-        m_answered = m_answered || !page.isEmpty();
+        m_answered = m_answered || isAnswer(page);
         return page;
     }
+    // The simple request is answered with the document alone; the proxied
+    // one with "HTTP/1.0 200 OK" and the like before it.
+    static bool isAnswer(const QString& page);
     bool answered() const { return m_answered; }
     void reset() { m_answered = false; }
 

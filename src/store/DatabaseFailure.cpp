@@ -3,6 +3,7 @@
 #include "core/StepFailure.h"
 
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace qv {
 
@@ -13,7 +14,12 @@ void failDatabase(const QString& what, const QString& reason)
 
 void failDatabase(const QString& what, const QSqlError& error)
 {
-    failDatabase(what, error.text().isEmpty() ? QStringLiteral("unknown error") : error.text());
+    const QString reason = error.text().isEmpty() ? QStringLiteral("unknown error") : error.text();
+    // The driver gives SQLite's result code; its low byte is the primary code.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    const bool locked = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    throw StepFailure(locked ? FailureKind::DatabaseLocked : FailureKind::Database,
+                      QStringLiteral("Results database: %1: %2").arg(what, reason));
 }
 
 } // namespace qv

@@ -105,6 +105,8 @@ struct ResultsDatabase::Connection
     QString openError;
     std::unique_ptr<PreparedStatements> statements;
     bool readOnly = false;
+    // Why the engine would not write to a file whose mode allows it.
+    QString readOnlyReason;
     bool writeAheadLog = false;
     CaseFolding folding = CaseFolding::Ascii;
     std::optional<qint64> dataVersion;
@@ -244,6 +246,108 @@ struct ResultsDatabase::Connection
             index(table).invalidate();
         }
     }
+
+    void reset()
+    {
+        shared.reset();
+        sharing = sharedLost = false;
+        statements.reset();
+        forgetIndexes();
+        dataVersion.reset();
+        versionReadIn.reset();
+        folding = CaseFolding::Ascii;
+        writeAheadLog = false;
+        readOnly = false;
+        readOnlyReason.clear();
+        currentIndexable = goneIndexable = false;
+        if (!database.isValid()) {
+            return;
+        }
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // Opens the file for reading and writing, or for reading only. When the
+    // engine refuses writing to a file opened for both (a file of another
+    // user, an unchangeable file or file system, a folder where the journal
+    // cannot be made), `cannotWrite` receives its reason and the open fails,
+    // so that the caller can open it for reading only.
+    bool openAs(const QFileInfo& file, bool forReadingOnly, bool creating, QString* cannotWrite = nullptr)
+    {
+        readOnly = forReadingOnly;
+        const QString fileName = connectionFileName(file, readOnly);
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds)};
+        if (readOnly) {
+            options << QStringLiteral("QSQLITE_OPEN_READONLY");
+        }
+        if (fileName.startsWith(QStringLiteral("file:"))) {
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+        }
+        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(fileName);
+        database.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!database.open()) {
+            const QString reason = database.lastError().text();
+            reset();
+            openError = reason.isEmpty() ? QStringLiteral("cannot open the file") : reason;
+            return false;
+        }
+        statements = std::make_unique<PreparedStatements>(database);
+        try {
+            prepare(creating);
+        } catch (const StepFailure& failure) {
+            reset();
+            openError = failure.description();
+            // Another program's lock says nothing of the right to write.
+            if (cannotWrite && failure.kind() == FailureKind::Database) {
+                *cannotWrite = failure.description();
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void prepare(bool creating)
+    {
+        // A file of our own keeps a write-ahead log: a change is saved by
+        // appending it, and synced to disk only when the log is copied back.
+        if (creating && !readOnly) {
+            sql().run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        writeAheadLog =
+            sql().value(QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
+        if (writeAheadLog && !readOnly) {
+            sql().run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        PreparedTransaction waitForWriters(sql(), forReading());
+        waitForWriters.commit();
+        const QString problem = layoutProblem(sql());
+        if (!problem.isEmpty()) {
+            failDatabase(QStringLiteral("Results database"),
+                         QStringLiteral("not a results database: ") + problem);
+        }
+        if (!readOnly) {
+            tryWriting();
+        }
+        createMissingTables(sql());
+        if (!tablesHaveIndexes(sql()) && installUnicodeNoCase(database)) {
+            folding = CaseFolding::Unicode;
+        }
+        currentIndexable = urlHasTextAffinity(sql(), Table::Current);
+        goneIndexable = urlHasTextAffinity(sql(), Table::Gone);
+    }
+
+    // The mode bits may allow writing where the engine cannot write: only
+    // a change, undone at once, shows it. Rewriting the header's user
+    // version with its own value makes the engine take the write lock and
+    // make its journal, and changes nothing.
+    void tryWriting()
+    {
+        PreparedTransaction probe(sql(), Locking::Immediate);
+        const qlonglong version = sql().value(QStringLiteral("PRAGMA user_version")).toLongLong();
+        sql().run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
 };
 
 ResultsDatabase::ResultsDatabase() : m_connection(new Connection) {}
@@ -260,61 +364,28 @@ bool ResultsDatabase::open(const QString& filePath)
     const QFileInfo file(filePath);
     const bool creating = !file.exists();
     Connection& c = *m_connection;
-    c.readOnly = isWriteProtected(file);
-    const QString name = connectionFileName(file, c.readOnly);
-    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMilliseconds)};
-    if (c.readOnly) {
-        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (isWriteProtected(file)) {
+        return c.openAs(file, true, creating);
     }
-    if (name.startsWith(QStringLiteral("file:"))) {
-        options << QStringLiteral("QSQLITE_OPEN_URI");
+    QString cannotWrite;
+    if (c.openAs(file, false, creating, &cannotWrite)) {
+        return true;
     }
-
-    c.database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name);
-    c.database.setDatabaseName(name);
-    c.database.setConnectOptions(options.join(QLatin1Char(';')));
-    if (!c.database.open()) {
-        const QString reason = c.database.lastError().text();
-        close();
-        c.openError = reason.isEmpty() ? QStringLiteral("cannot open the file") : reason;
+    if (creating || cannotWrite.isEmpty() || !c.openAs(file, true, false)) {
         return false;
     }
-    c.statements = std::make_unique<PreparedStatements>(c.database);
-    try {
-        // A file of our own keeps a write-ahead log: a change is saved by
-        // appending it, and synced to disk only when the log is copied back.
-        if (creating && !c.readOnly) {
-            c.sql().run(QStringLiteral("PRAGMA journal_mode=WAL"));
-        }
-        c.writeAheadLog =
-            c.sql().value(QStringLiteral("PRAGMA journal_mode")).toString() == QStringLiteral("wal");
-        if (c.writeAheadLog && !c.readOnly) {
-            c.sql().run(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        }
-        PreparedTransaction waitForWriters(c.sql(), c.forReading());
-        waitForWriters.commit();
-        const QString problem = layoutProblem(c.sql());
-        if (!problem.isEmpty()) {
-            failDatabase(QStringLiteral("Results database"),
-                         QStringLiteral("not a results database: ") + problem);
-        }
-        createMissingTables(c.sql());
-        if (!tablesHaveIndexes(c.sql()) && installUnicodeNoCase(c.database)) {
-            c.folding = CaseFolding::Unicode;
-        }
-        c.currentIndexable = urlHasTextAffinity(c.sql(), Table::Current);
-        c.goneIndexable = urlHasTextAffinity(c.sql(), Table::Gone);
-    } catch (const StepFailure& failure) {
-        close();
-        c.openError = failure.description();
-        return false;
-    }
+    c.readOnlyReason = cannotWrite;
     return true;
 }
 
 bool ResultsDatabase::isReadOnly() const
 {
     return isOpen() && m_connection->readOnly;
+}
+
+QString ResultsDatabase::readOnlyReason() const
+{
+    return isReadOnly() ? m_connection->readOnlyReason : QString();
 }
 
 bool ResultsDatabase::isOpen() const
@@ -329,23 +400,8 @@ QString ResultsDatabase::openError() const
 
 void ResultsDatabase::close()
 {
-    Connection& c = *m_connection;
-    c.openError.clear();
-    c.shared.reset();
-    c.sharing = c.sharedLost = false;
-    c.statements.reset();
-    c.forgetIndexes();
-    c.dataVersion.reset();
-    c.versionReadIn.reset();
-    c.folding = CaseFolding::Ascii;
-    c.writeAheadLog = false;
-    c.currentIndexable = c.goneIndexable = false;
-    if (!c.database.isValid()) {
-        return;
-    }
-    c.database.close();
-    c.database = QSqlDatabase();
-    QSqlDatabase::removeDatabase(c.name);
+    m_connection->reset();
+    m_connection->openError.clear();
 }
 
 bool ResultsDatabase::RecordExists(Field field, const QString& value, Table table)
@@ -535,6 +591,17 @@ void ResultsDatabase::OneCommit::commit()
         c.sharedLost = false;
         failDatabase(QStringLiteral("COMMIT"),
                      QStringLiteral("SQLite undid the changes after a failure; the later ones are saved"));
+    }
+}
+
+void ResultsDatabase::OneCommit::rollBack()
+{
+    Connection& c = *m_database.m_connection;
+    c.sharing = false;
+    c.sharedLost = false;
+    if (c.shared) {
+        c.shared.reset();
+        c.forgetIndexes();
     }
 }
 

@@ -54,8 +54,13 @@ public:
     // replaced or truncated: open returns false and every operation fails.
     bool open(const QString& filePath = defaultFileName());
     bool isOpen() const;
-    // Open, but write-protected: every change fails.
+    // Open, but write-protected: every change fails. The mode bits decide,
+    // and then the engine: a file they allow to be written is opened for
+    // reading only when the engine cannot write it.
     bool isReadOnly() const;
+    // Why the engine could not write to a file whose mode allows it; "" when
+    // the mode bits protect it, or it is not read-only.
+    QString readOnlyReason() const;
     QString openError() const;
     void close();
 
@@ -92,6 +97,9 @@ public:
         OneCommit& operator=(const OneCommit&) = delete;
 
         void commit();
+        // Undoes every change made since it began, so that a page whose
+        // changes could not all be made keeps the history it had.
+        void rollBack();
 
     private:
         ResultsDatabase& m_database;

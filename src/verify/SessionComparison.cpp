@@ -4,6 +4,7 @@
 #include "core/MainForm.h"
 #include "report/ResultsReport.h"
 #include "store/ResultsDatabase.h"
+#include "verify/HistoryFailures.h"
 
 namespace qv {
 
@@ -12,30 +13,50 @@ namespace {
 const QString TmRemoved = QStringLiteral("TM Removed from site");
 const QString WordRemoved = QStringLiteral("Word Removed from site");
 
+} // namespace
+
 // The lookups and changes of one page share one commit, made as the page's
-// comparison ends, before verification goes on to fetch anything; a commit
-// that fails is a failed step.
-class PageCommit
+// comparison ends, before verification goes on to fetch anything. A page
+// whose changes could not all be made is rolled back whole, so that the
+// history never holds half of them; a commit that fails is a failed step.
+class SessionComparison::PageCommit
 {
 public:
-    PageCommit(ResultsDatabase& database, FailureRule& rule) : m_commit(database), m_rule(rule) {}
+    PageCommit(SessionComparison& comparison, const QString& address)
+        : m_comparison(comparison), m_commit(comparison.m_database), m_address(address)
+    {}
     ~PageCommit()
     {
-        m_rule.step([&] { m_commit.commit(); });
+        if (m_failed) {
+            m_commit.rollBack();
+            return;
+        }
+        m_comparison.m_rule.step([&] {
+            try {
+                m_commit.commit();
+            } catch (const StepFailure& failure) {
+                m_comparison.m_failures.unstored(m_address, failure.description());
+                throw;
+            }
+        });
     }
     PageCommit(const PageCommit&) = delete;
     PageCommit& operator=(const PageCommit&) = delete;
 
+    void fail() { m_failed = true; }
+    bool failed() const { return m_failed; }
+
 private:
+    SessionComparison& m_comparison;
     ResultsDatabase::OneCommit m_commit;
-    FailureRule& m_rule;
+    const QString m_address;
+    bool m_failed = false;
 };
 
-} // namespace
-
 SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report,
-                                     FailureRule& rule)
-    : m_form(form), m_database(database), m_report(report), m_rule(rule)
+                                     FailureRule& rule, HistoryFailures& failures)
+    : m_form(form), m_database(database), m_report(report), m_rule(rule), m_failures(failures),
+      m_readable(database.isOpen()), m_writable(database.isOpen() && !database.isReadOnly())
 {}
 
 QString SessionComparison::groupHeader(const QString& keyword)
@@ -54,37 +75,72 @@ void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)
          {&m_form.listNewText, &m_form.listCurrentText, &m_form.listRemovedText, &m_form.listReturnedText}) {
         m_rule.step([&] { twin->append(keyword); });
     }
-    if (walk) {
+    // The walk only changes the history and shows nothing.
+    if (walk && m_writable) {
         absenceWalk(keyword);
     }
 }
 
 // A stored page of this keyword that the search no longer returned at all
-// leaves Current silently. The walk ends at its first failing step.
+// leaves Current silently. The walk ends when it cannot read on.
 void SessionComparison::absenceWalk(const QString& keyword)
 {
     m_rule.step([&] {
-        m_database.KeywordRecords(Table::Current, keyword, [&](const Record& record) {
-            if (m_form.results.contains(record.URL)) {
-                return;
-            }
-            const PageCommit commit(m_database, m_rule);
-            m_database.DeleteRecord(Field::URL, record.URL, Table::Current);
-            if (!m_database.RecordExists(Field::URL, record.URL, Table::Gone)) {
-                m_database.AddRecord(Table::Gone, {record.URL, keyword, std::nullopt});
-            }
-        });
+        try {
+            m_database.KeywordRecords(Table::Current, keyword, [&](const Record& record) {
+                if (m_form.results.contains(record.URL)) {
+                    return;
+                }
+                PageCommit commit(*this, record.URL);
+                store(commit, record.URL, [&] {
+                    m_database.DeleteRecord(Field::URL, record.URL, Table::Current);
+                    if (!m_database.RecordExists(Field::URL, record.URL, Table::Gone)) {
+                        m_database.AddRecord(Table::Gone, {record.URL, keyword, std::nullopt});
+                    }
+                });
+            });
+        } catch (const StepFailure& failure) {
+            m_failures.walkCut(keyword, failure.description());
+            throw;
+        }
     });
 }
 
-bool SessionComparison::inCurrent(const QString& address)
+// Without a database there is no history: no page is in it.
+std::optional<SessionComparison::PageHistory> SessionComparison::lookUp(const QString& address)
 {
-    return m_database.RecordExists(Field::URL, address, Table::Current);
+    if (!m_readable) {
+        return PageHistory{};
+    }
+    std::optional<PageHistory> history;
+    m_rule.step([&] {
+        try {
+            history = PageHistory{m_database.RecordExists(Field::URL, address, Table::Current),
+                                  m_database.RecordExists(Field::URL, address, Table::Gone)};
+        } catch (const StepFailure& failure) {
+            m_failures.unread(address, failure.description());
+            throw;
+        }
+    });
+    return history;
 }
 
-bool SessionComparison::inGone(const QString& address)
+// One change of the history, made whole or, when a part fails, not at all.
+template <typename Change>
+void SessionComparison::store(PageCommit& commit, const QString& address, Change&& change)
 {
-    return m_database.RecordExists(Field::URL, address, Table::Gone);
+    if (!m_writable || commit.failed()) {
+        return;
+    }
+    m_rule.step([&] {
+        try {
+            change();
+        } catch (const StepFailure& failure) {
+            commit.fail();
+            m_failures.unstored(address, failure.description());
+            throw;
+        }
+    });
 }
 
 bool SessionComparison::listed(const QString& address) const
@@ -95,7 +151,14 @@ bool SessionComparison::listed(const QString& address) const
 
 void SessionComparison::confirmed(const QString& keyword, const QString& address, const QString& excerpt)
 {
-    const PageCommit commit(m_database, m_rule);
+    if (listed(address)) {
+        return;
+    }
+    PageCommit commit(*this, address);
+    const std::optional<PageHistory> history = lookUp(address);
+    if (!history) {
+        return;
+    }
     auto list = [&](ListModel& pages, ListModel& twins) {
         m_rule.step([&] { pages.append(address); });
         m_rule.step([&] { twins.append(excerpt); });
@@ -104,18 +167,22 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
         m_rule.step([&] { m_report.appendEntryRow(group, address, excerpt); });
     };
 
-    if (m_rule.test([&] { return !inCurrent(address) && !inGone(address) && !listed(address); })) {
+    if (!history->inCurrent && !history->inGone) {
         list(m_form.listNew, m_form.listNewText);
-        m_rule.step([&] { m_database.AddRecord(Table::Current, {address, keyword, std::nullopt}); });
+        store(commit, address, [&] {
+            m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
+        });
         reportRow(ResultGroup::New);
-    } else if (m_rule.test([&] { return inCurrent(address) && !listed(address); })) {
+    } else if (history->inCurrent) {
         // The record keeps the keyword it was stored with.
         list(m_form.listCurrent, m_form.listCurrentText);
         reportRow(ResultGroup::Current);
-    } else if (m_rule.test([&] { return inGone(address) && !listed(address); })) {
+    } else {
         list(m_form.listReturned, m_form.listReturnedText);
-        m_rule.step([&] { m_database.DeleteRecord(Field::URL, address, Table::Gone); });
-        m_rule.step([&] { m_database.AddRecord(Table::Current, {address, keyword, std::nullopt}); });
+        store(commit, address, [&] {
+            m_database.DeleteRecord(Field::URL, address, Table::Gone);
+            m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
+        });
         reportRow(ResultGroup::Returned);
     }
 }
@@ -123,32 +190,43 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
 bool SessionComparison::notConfirmed(const QString& keyword, const QString& address, bool pageEmpty,
                                      bool firstAttempt)
 {
-    const PageCommit commit(m_database, m_rule);
     const bool retry = pageEmpty && firstAttempt;
-    if (m_rule.test([&] { return inCurrent(address) && !listed(address); })) {
+    PageCommit commit(*this, address);
+    const std::optional<PageHistory> history = lookUp(address);
+    if (!history) {
+        return retry;
+    }
+    if (history->inCurrent && !listed(address)) {
         if (retry) {
             return true;
         }
-        moveToGone(keyword, address, TmRemoved);
-    } else if (m_rule.test([&] { return inGone(address); })) {
+        moveToGone(commit, keyword, address, TmRemoved);
+    } else if (history->inGone) {
         // Counted again for every attempt that fetched the page without the keyword.
-        m_rule.step([&] { m_database.IncrementChecks(Field::URL, address, Table::Gone); });
+        store(commit, address, [&] { m_database.IncrementChecks(Field::URL, address, Table::Gone); });
     }
     return retry;
 }
 
 void SessionComparison::failedFetch(const QString& keyword, const QString& address)
 {
-    const PageCommit commit(m_database, m_rule);
-    if (m_rule.test([&] { return inCurrent(address) && !listed(address); })) {
-        moveToGone(keyword, address, WordRemoved);
+    if (listed(address)) {
+        return;
+    }
+    PageCommit commit(*this, address);
+    const std::optional<PageHistory> history = lookUp(address);
+    if (history && history->inCurrent) {
+        moveToGone(commit, keyword, address, WordRemoved);
     }
 }
 
-void SessionComparison::moveToGone(const QString& keyword, const QString& address, const QString& note)
+void SessionComparison::moveToGone(PageCommit& commit, const QString& keyword, const QString& address,
+                                   const QString& note)
 {
-    m_rule.step([&] { m_database.DeleteRecord(Field::URL, address, Table::Current); });
-    m_rule.step([&] { m_database.AddRecord(Table::Gone, {address, keyword, 1}); });
+    store(commit, address, [&] {
+        m_database.DeleteRecord(Field::URL, address, Table::Current);
+        m_database.AddRecord(Table::Gone, {address, keyword, 1});
+    });
     m_rule.step([&] { m_form.listRemoved.append(address); });
     m_rule.step([&] { m_form.listRemovedText.append(note); });
     m_rule.step([&] { m_report.appendEntryRow(ResultGroup::Removed, address, note); });

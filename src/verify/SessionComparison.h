@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace qv {
 
 class FailureRule;
+class HistoryFailures;
 class MainForm;
 class ResultsDatabase;
 class ResultsReport;
@@ -12,11 +14,17 @@ class ResultsReport;
 // Sorts each verified page into New This Time, Still There, Gone or
 // Returned against the history, changes the history to match, and adds the
 // page to its result list, twin list and report block. Every step runs under
-// verification's failure rule.
+// verification's failure rule. A database that the run already said it
+// cannot use (not open, or write-protected) is not asked what it cannot do:
+// without one every confirmed page is new and nothing goes or returns. A
+// lookup that fails leaves its page out of the result groups, and a page
+// whose changes cannot all be stored keeps the history it had; both are
+// noted in `failures`.
 class SessionComparison
 {
 public:
-    SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report, FailureRule& rule);
+    SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report, FailureRule& rule,
+                      HistoryFailures& failures);
 
     // The entry that heads a keyword's group in each result list.
     static QString groupHeader(const QString& keyword);
@@ -32,16 +40,26 @@ public:
     void failedFetch(const QString& keyword, const QString& address);
 
 private:
+    struct PageHistory
+    {
+        bool inCurrent = false;
+        bool inGone = false;
+    };
+    class PageCommit;
+
     void absenceWalk(const QString& keyword);
-    bool inCurrent(const QString& address);
-    bool inGone(const QString& address);
+    std::optional<PageHistory> lookUp(const QString& address);
+    template <typename Change> void store(PageCommit& commit, const QString& address, Change&& change);
     bool listed(const QString& address) const;
-    void moveToGone(const QString& keyword, const QString& address, const QString& note);
+    void moveToGone(PageCommit& commit, const QString& keyword, const QString& address, const QString& note);
 
     MainForm& m_form;
     ResultsDatabase& m_database;
     ResultsReport& m_report;
     FailureRule& m_rule;
+    HistoryFailures& m_failures;
+    const bool m_readable;
+    const bool m_writable;
 };
 
 } // namespace qv

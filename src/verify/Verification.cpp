@@ -9,6 +9,7 @@
 #include "core/WindowEffects.h"
 #include "report/ResultsReport.h"
 #include "verify/Excerpt.h"
+#include "verify/HistoryFailures.h"
 #include "verify/SessionComparison.h"
 #include "markup/Markup.h"
 
@@ -21,10 +22,11 @@ namespace {
 class VerificationPass
 {
 public:
-    VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report)
+    VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report,
+                     HistoryFailures& failures)
         : m_context(context), m_form(context.form), m_report(report),
           m_rule(FailureRule::Verification, context.pause),
-          m_comparison(context.form, database, report, m_rule)
+          m_comparison(context.form, database, report, m_rule, failures)
     {}
 
     void run()
@@ -147,9 +149,11 @@ private:
 
 } // namespace
 
-bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report)
+bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report,
+                   HistoryFailures& failures)
 {
-    VerificationPass(context, database, report).run();
+    failures.clear();
+    VerificationPass(context, database, report, failures).run();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 namespace qv {
 
+class HistoryFailures;
 class ResultsDatabase;
 class ResultsReport;
 struct Context;
@@ -9,7 +10,9 @@ struct Context;
 // Fetches every page of the candidate list again, confirms or not that the
 // keyword of its section stands on it, sorts the outcome against the history
 // and writes the report. Returns when every entry is handled or a stop was
-// noticed, with the report closed; the result is always false.
-bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report);
+// noticed, with the report closed; the result is always false. What the
+// database could not do is noted in `failures`, which is emptied first.
+bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report,
+                   HistoryFailures& failures);
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/RootSetups.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -144,6 +145,37 @@ private:
         }
     }
 
+    // Runs the program as the user nobody, to whom the test's folders are
+    // given, all but the file that stays root's.
+    Outcome runBatchAsNobody(const QString& rootsFile)
+    {
+        const QString root = QFileInfo(m_folders->work()).absolutePath();
+        auto chown = [](const QStringList& arguments) {
+            QProcess process;
+            process.start(QStringLiteral("chown"), arguments);
+            return process.waitForFinished() && process.exitCode() == 0;
+        };
+        if (!chown({QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), root}) ||
+            !chown({QStringLiteral("root:root"), rootsFile})) {
+            return {};
+        }
+        QProcess process;
+        process.setWorkingDirectory(m_folders->work());
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                       QStringLiteral("--clear-groups"), QStringLiteral(QUORVANE_BINARY),
+                       QStringLiteral("--batch")});
+        return finish(process);
+    }
+
+    static qsizetype linesContaining(const Outcome& outcome, const QString& text)
+    {
+        const QStringList lines = outcome.errorOutput.split(QLatin1Char('\n'));
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.contains(text); });
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -172,6 +204,8 @@ private Q_SLOTS:
         QTest::newRow("report folder is a file") << "report folder" << 1 << "could not be written";
         QTest::newRow("no engine answers") << "no engine" << 3 << "No search engine answered at all";
         QTest::newRow("proxy port not a number") << "proxy port" << 3 << "could not be used: the proxy port";
+        QTest::newRow("proxy answers with error pages")
+            << "error pages" << 3 << "No search engine answered at all";
         QTest::newRow("settings file of binary garbage") << "garbage settings" << 0 << "it was moved to";
     }
 
@@ -188,13 +222,21 @@ private Q_SLOTS:
         servePages(1);
         storeSetup(damage == "no engine" ? QStringLiteral("127.0.0.1:%1").arg(LoopbackWeb::refusingPort())
                                          : m_web->host(),
-                   damage == "proxy port" ? QStringLiteral("127.0.0.1") : QString(),
-                   damage == "proxy port" ? QStringLiteral("eighty") : QString());
+                   damage == "proxy port" || damage == "error pages" ? QStringLiteral("127.0.0.1")
+                                                                     : QString(),
+                   damage == "proxy port"    ? QStringLiteral("eighty")
+                   : damage == "error pages" ? m_web->host().section(QLatin1Char(':'), 1)
+                                             : QString());
+        if (damage == "error pages") {
+            // Every request through the proxy is answered "404 Not Found".
+            m_web->clearPages();
+        }
         QByteArray untouched;
-        if (damage == "read-only database" || damage == "no engine") {
+        if (damage == "read-only database" || damage == "no engine" || damage == "error pages") {
             seedCurrent({stored});
-            QFile::setPermissions(database, damage == "no engine" ? QFile::ReadOwner | QFile::WriteOwner
-                                                                  : QFile::ReadOwner);
+            QFile::setPermissions(database, damage == "read-only database"
+                                                ? QFile::ReadOwner
+                                                : QFile::ReadOwner | QFile::WriteOwner);
         } else if (damage == "foreign database") {
             query(database, QStringLiteral("CREATE TABLE Orders (id INTEGER, item TEXT)"));
         } else if (damage == "other layout") {
@@ -225,7 +267,7 @@ private Q_SLOTS:
         if (damage == "foreign database" || damage == "other layout" || damage == "read-only database") {
             QCOMPARE(fileBytes(database), databaseBefore);
         }
-        if (damage == "no engine") {
+        if (damage == "no engine" || damage == "error pages") {
             // The stored page was not walked to Gone.
             QCOMPARE(query(database, QStringLiteral("SELECT URL FROM Current")), QStringList{stored});
             QVERIFY(query(database, QStringLiteral("SELECT URL FROM Gone")).isEmpty());
@@ -242,6 +284,159 @@ private Q_SLOTS:
             QCOMPARE(fileBytes(aside), untouched);
             QVERIFY(fileBytes(settingsPath()).startsWith("[")); // a fresh file of our own
         }
+    }
+
+    void aHistoryTheEngineCannotWriteIsSaid_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("file of another user, mode 644") << "other user";
+        QTest::newRow("unchangeable file") << "immutable file";
+        QTest::newRow("read-only mount") << "read-only mount";
+    }
+
+    // A database whose mode allows writing but which cannot be written is
+    // said as the write-protected one is, with exit status 1; its pages are
+    // sorted by what it holds, and it is left as it was.
+    void aHistoryTheEngineCannotWriteIsSaid()
+    {
+        QFETCH(QString, setup);
+        if (!runsAsRoot()) {
+            QSKIP("only root can run a child as another user, mark a file unchangeable or mount");
+        }
+        std::unique_ptr<SmallMount> mount;
+        if (setup == "read-only mount") {
+            mount = std::make_unique<SmallMount>(m_folders->work(), 1024);
+            if (!mount->isMounted()) {
+                QSKIP("a memory file system cannot be mounted here");
+            }
+        }
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        servePages(3);
+        storeSetup(m_web->host());
+        seedCurrent({m_web->url(QStringLiteral("/p0.html"))});
+        std::unique_ptr<ImmutableMark> mark;
+        if (setup == "immutable file") {
+            mark = std::make_unique<ImmutableMark>(database);
+            if (!mark->isSet()) {
+                QSKIP("chattr +i is not possible on this file system");
+            }
+        } else if (setup == "read-only mount") {
+            // A folder searched before holds the lock file an earlier run
+            // left; without one, a read-only folder cannot be locked at all.
+            QFile lockFile(database + QStringLiteral(".lock"));
+            QVERIFY(lockFile.open(QIODevice::WriteOnly));
+            lockFile.close();
+            QVERIFY(mount->makeReadOnly());
+        }
+        const QByteArray before = fileBytes(database);
+
+        Outcome outcome;
+        if (setup == "other user") {
+            QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
+            outcome = runBatchAsNobody(database);
+        } else {
+            outcome = runBatch();
+        }
+
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(linesContaining(outcome, QStringLiteral("QVN.mdb is write-protected (")) == 1,
+                 qPrintable(outcome.errorOutput.right(1500)));
+        QVERIFY2(outcome.errorOutput.contains(QStringLiteral("New This Time: 2, Still There: 1, Gone: 0")),
+                 qPrintable(outcome.errorOutput.right(300)));
+        QCOMPARE(fileBytes(database), before);
+    }
+
+    void aDatabaseItCannotUseCostsNoPause_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("QVN.mdb is a folder") << "folder"
+                                             << "could not be opened";
+        QTest::newRow("write-protected QVN.mdb") << "read-only"
+                                                 << "is write-protected";
+    }
+
+    // Once the run has said that the database cannot be used, its pages cost
+    // no pause, and nothing is listed as Gone that the history cannot show.
+    void aDatabaseItCannotUseCostsNoPause()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        constexpr int count = 20;
+        servePages(count);
+        m_web->setPage(QStringLiteral("/p0.html"), "<html>nothing here</html>");
+        storeSetup(m_web->host());
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(database));
+        } else {
+            seedCurrent({});
+            QVERIFY(QFile::setPermissions(database, QFile::ReadOwner));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = runBatch();
+
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(linesContaining(outcome, message), 1);
+        QVERIFY2(
+            outcome.errorOutput.contains(
+                QStringLiteral("New This Time: %1, Still There: 0, Gone: 0, Returned: 0").arg(count - 1)),
+            qPrintable(outcome.errorOutput.right(300)));
+        QVERIFY2(clock.elapsed() < count * 1000 / 2, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A disk that fills during the search: the pages already stored are
+    // Still There, the changes that found no room are said in one line with
+    // exit status 1, and the file stays sound; once there is room again the
+    // next run stores them.
+    void aDiskThatFillsIsSaid()
+    {
+        if (!runsAsRoot()) {
+            QSKIP("only root can mount a small file system");
+        }
+        SmallMount mount(m_folders->work(), 256);
+        if (!mount.isMounted()) {
+            QSKIP("a memory file system cannot be mounted here");
+        }
+        // Each change that finds no room costs the failure rule's pause.
+        constexpr int count = 8;
+        servePages(count);
+        storeSetup(m_web->host());
+        const QString stored = m_web->url(QStringLiteral("/p0.html"));
+        seedCurrent({stored});
+        const QString filler = work(QStringLiteral("filler"));
+        {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (file.write(block) == block.size() && file.flush()) {
+            }
+            file.close();
+            // Room for the shared-memory index and a few changes, not for all.
+            QVERIFY(file.resize(std::max<qint64>(0, file.size() - 48 * 1024)));
+        }
+
+        const Outcome outcome = runBatch();
+
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(linesContaining(outcome, QStringLiteral("QVN.mdb failed for ")) == 1,
+                 qPrintable(outcome.errorOutput.right(1500)));
+        QVERIFY2(outcome.errorOutput.contains(QStringLiteral("Still There: 1")),
+                 qPrintable(outcome.errorOutput.right(300)));
+        const QString database = work(QStringLiteral("QVN.mdb"));
+        QCOMPARE(query(database, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QVERIFY(query(database, QStringLiteral("SELECT URL FROM Current")).contains(stored));
+
+        QVERIFY(QFile::remove(filler));
+        const Outcome next = runBatch();
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.errorOutput.contains(QStringLiteral("Gone: 0, Returned: 0")),
+                 qPrintable(next.errorOutput.right(300)));
+        QCOMPARE(query(database, QStringLiteral("SELECT count(*) FROM Current")),
+                 QStringList{QString::number(count)});
     }
 
     void aSignalDuringVerificationStopsCleanly_data()

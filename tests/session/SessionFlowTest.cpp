@@ -44,6 +44,8 @@ private Q_SLOTS:
     void ignoreLinksTakesEffectInTheNextPass();
     void checkNewsTakesEffectInTheSamePass();
     void failedFetchCostsOnlyItsOwnLinks();
+    void anAnswerWithAFailingStatusIsNoAnswer_data();
+    void anAnswerWithAFailingStatusIsNoAnswer();
     void missingClipsLeaveTheSearchRunning();
     void startSearchCannotBeEnteredTwice();
     void runningOutOfMemoryEndsTheSearchAsAStopDoes_data();
@@ -326,6 +328,37 @@ void SessionFlowTest::failedFetchCostsOnlyItsOwnLinks()
     QCOMPARE(web.fetched().size(), 16);
     QCOMPARE(bench.pause.count, 0);
     QCOMPARE(bench.verifyCalls, 1);
+}
+
+void SessionFlowTest::anAnswerWithAFailingStatusIsNoAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("document alone") << "<html>no pages found</html>" << true;
+    QTest::newRow("200 through the proxy") << "HTTP/1.0 200 OK\r\n\r\n<html>no pages found</html>" << true;
+    QTest::newRow("502 of a proxy whose upstream is down")
+        << "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/html\r\n\r\n<html>upstream down</html>" << false;
+    QTest::newRow("captive portal's redirect")
+        << "HTTP/1.1 302 Found\r\nLocation: http://portal.test/\r\n\r\n"
+        << false;
+    QTest::newRow("404 status line alone") << "HTTP/1.0 404 Not Found\r\n" << false;
+    QTest::newRow("a document that starts with HTTP") << "HTTP/2 is faster" << true;
+}
+
+// An engine that sends only an error answer has not answered: its keyword
+// is marked so, and its stored pages are not walked to Gone.
+void SessionFlowTest::anAnswerWithAFailingStatusIsNoAnswer()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, answered);
+    MemoryWeb web;
+    SessionBench bench(web);
+    web.setPage(EngineAddress(engineTable()[Infoseek], bench.hosts.host("infoseek"), "acme"), answer);
+
+    bench.search({QStringLiteral("acme")});
+
+    QCOMPARE(bench.form.results.kindAt(0),
+             answered ? EntryKind::KeywordLine : EntryKind::UnansweredKeywordLine);
 }
 
 void SessionFlowTest::missingClipsLeaveTheSearchRunning()

@@ -5,6 +5,7 @@
 #include "shell/Dialogs.h"
 #include "store/ResultsDatabase.h"
 #include "store/RunLock.h"
+#include "support/RootSetups.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -297,6 +298,28 @@ private Q_SLOTS:
         m_web->setPage(QStringLiteral("/p1.html"), "acme");
         clickStartSearch();
         QVERIFY(Dialogs::shownMessages().isEmpty());
+    }
+
+    // A history the engine cannot write, though its mode allows it, is said
+    // as a write-protected one is: in the one message after the search.
+    void aHistoryThatCannotBeWrittenIsSaidOnceAfterTheSearch()
+    {
+        if (!runsAsRoot()) {
+            QSKIP("only root can mark a file unchangeable");
+        }
+        QVERIFY(h().close());
+        const ImmutableMark mark(ResultsDatabase::defaultFileName());
+        if (!mark.isSet()) {
+            QSKIP("chattr +i is not possible on this file system");
+        }
+        h().open();
+        Dialogs::clearLog();
+        clickStartSearch();
+        QCOMPARE(Dialogs::shownMessages().size(), 1);
+        QVERIFY2(
+            Dialogs::shownMessages().constFirst().contains(QStringLiteral("QVN.mdb is write-protected (")),
+            qPrintable(Dialogs::shownMessages().constFirst()));
+        QCOMPARE(h().program().database().records(Table::Current).size(), 0);
     }
 
     void aMissingClipCostsOnlyTheClip()

@@ -1,6 +1,7 @@
 #include "core/StepFailure.h"
 #include "store/RawConnection.h"
 #include "store/ResultsDatabase.h"
+#include "support/RootSetups.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -157,6 +158,69 @@ private Q_SLOTS:
         QCOMPARE(database.records(Table::Gone).first().Checks, 0);
         database.close();
         QCOMPARE(test::fileBytes(FileName), before);
+    }
+
+    void aFileTheEngineCannotWriteIsOpenedForReading_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::newRow("unchangeable file") << "immutable file" << true;
+        QTest::newRow("folder without room for the journal") << "immutable folder" << false;
+        QTest::newRow("folder without room for the log") << "immutable folder" << true;
+        QTest::newRow("read-only mount") << "read-only mount" << true;
+    }
+
+    // Files whose mode allows writing but which the engine cannot write are
+    // opened for reading: lookups work, every change fails, the file is left
+    // as it was, and the engine's reason is kept.
+    void aFileTheEngineCannotWriteIsOpenedForReading()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, writeAheadLog);
+        if (!test::runsAsRoot()) {
+            QSKIP("only root can mark files unchangeable or mount a file system");
+        }
+        const QString folder = m_folders->work() + QStringLiteral("/history");
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<test::SmallMount> mount;
+        if (setup == "read-only mount") {
+            mount = std::make_unique<test::SmallMount>(folder, 1024);
+            if (!mount->isMounted()) {
+                QSKIP("a memory file system cannot be mounted here");
+            }
+        }
+        const QString path = folder + QStringLiteral("/QVN.mdb");
+        {
+            ResultsDatabase database;
+            QVERIFY(database.open(path));
+            database.AddRecord(Table::Current, {QStringLiteral("http://a/"), QStringLiteral("k"), {}});
+        }
+        if (!writeAheadLog) {
+            test::RawConnection(path).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        const QByteArray before = test::fileBytes(path);
+        std::unique_ptr<test::ImmutableMark> mark;
+        if (setup == "immutable file" || setup == "immutable folder") {
+            mark = std::make_unique<test::ImmutableMark>(setup == "immutable file" ? path : folder);
+            if (!mark->isSet()) {
+                QSKIP("chattr +i is not possible on this file system");
+            }
+        } else {
+            QVERIFY(mount->makeReadOnly());
+        }
+        QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);
+
+        {
+            ResultsDatabase database;
+            QVERIFY2(database.open(path), qPrintable(database.openError()));
+            QVERIFY(database.isReadOnly());
+            QVERIFY(!database.readOnlyReason().isEmpty());
+            QVERIFY(database.RecordExists(Field::URL, QStringLiteral("http://a/"), Table::Current));
+            QVERIFY_THROWS_EXCEPTION(
+                StepFailure, database.AddRecord(Table::Current, {QStringLiteral("http://b/"), {}, {}}));
+            QCOMPARE(database.records(Table::Current).size(), 1);
+        }
+        QCOMPARE(test::fileBytes(path), before);
     }
 
     void aWriteProtectedFileWithoutTablesDoesNotOpen()

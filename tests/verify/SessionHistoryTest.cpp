@@ -1,6 +1,12 @@
 #include "VerifyHarness.h"
+#include "store/RawConnection.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 using namespace qv;
 using namespace qv::test;
@@ -157,19 +163,125 @@ private Q_SLOTS:
         QCOMPARE(h.database.records(Table::Current).at(0).keyWord, QStringLiteral("zeta"));
     }
 
-    // With no database every test fails, counts as passed, and the first row
-    // of each outcome table applies; nothing is stored.
-    void withoutADatabaseThePagesAreNewOrGone()
+    void aDatabaseThatCannotBeUsedIsNotAsked_data()
     {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("not open") << false;
+        QTest::newRow("write-protected") << true;
+    }
+
+    // A database the run has said it cannot use costs no pause: without one
+    // every confirmed page is new and nothing is listed as Gone; one that is
+    // write-protected is read, so a stored page without the keyword is Gone,
+    // and nothing in it changes.
+    void aDatabaseThatCannotBeUsedIsNotAsked()
+    {
+        QFETCH(bool, open);
         VerifyHarness h;
+        const QString unreturned = QStringLiteral("http://h/unreturned.html");
+        h.database.AddRecord(Table::Current, {Other, Keyword, std::nullopt});
+        h.database.AddRecord(Table::Current, {unreturned, Keyword, std::nullopt});
         h.database.close();
+        QVERIFY(QFile::setPermissions(ResultsDatabase::defaultFileName(), QFile::ReadOwner));
+        if (open) {
+            QVERIFY(h.database.open());
+            QVERIFY(h.database.isReadOnly());
+        }
+        const QString never = QStringLiteral("http://h/never-seen.html");
         h.web.setPage(Page, QStringLiteral("acme"));
         h.web.setPage(Other, QStringLiteral("nothing"));
-        h.verify({Keyword, Page, Other});
+        h.web.setPage(never, QStringLiteral("nothing either"));
+
+        h.verify({Keyword, Page, Other, never});
+
+        QCOMPARE(h.pause.count, 0);
         QCOMPARE(h.form.listNew.entries(), header(Keyword) << Page);
-        QCOMPARE(h.form.listRemoved.entries(), header(Keyword) << Other);
-        QVERIFY(h.pause.count > 0);
+        QCOMPARE(h.form.listRemoved.entries(), open ? header(Keyword) << Other : header(Keyword));
+        QVERIFY(h.historyFailures.isEmpty());
         QVERIFY(h.reportBytes().endsWith("</table>\r\n"));
+        if (open) {
+            QCOMPARE(h.database.records(Table::Current).size(), 2);
+            QVERIFY(h.database.records(Table::Gone).isEmpty());
+        }
+    }
+
+    void aLockHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("waitedOut");
+        QTest::newRow("released within the wait") << 300 << true;
+        QTest::newRow("held past two waits") << 5500 << false;
+    }
+
+    // A lock released within the busy time-out is waited for and the page
+    // sorted as usual. One held past it fails the absence walk's first read
+    // and then the page's lookup, which is never read as "not in the
+    // history": the stored page is in no group and stays stored, and both
+    // failures are noted.
+    void aLockHeldByAnotherProgram()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, waitedOut);
+        VerifyHarness h;
+        h.database.AddRecord(Table::Current, {Page, Keyword, std::nullopt});
+        h.web.setPage(Page, QStringLiteral("acme"));
+        const QString path = QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath();
+
+        QSemaphore locked;
+        std::unique_ptr<QThread> holder(QThread::create([&] {
+            RawConnection other(path);
+            other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            locked.release();
+            QThread::msleep(static_cast<unsigned long>(holdMs));
+            other.exec(QStringLiteral("ROLLBACK"));
+        }));
+        holder->start();
+        locked.acquire();
+        h.verify({Keyword, Page});
+        QVERIFY(holder->wait(20000));
+
+        QCOMPARE(h.form.listCurrent.entries(), waitedOut ? header(Keyword) << Page : header(Keyword));
+        QCOMPARE(h.form.listNew.entries(), header(Keyword));
+        QCOMPARE(h.historyFailures.isEmpty(), waitedOut);
+        if (!waitedOut) {
+            QCOMPARE(h.historyFailures.pages(), 1);
+            const QString said = h.historyFailures.describe(QStringLiteral("QVN.mdb"));
+            QVERIFY2(said.contains(QStringLiteral("failed for 1 page")) &&
+                         said.contains(QStringLiteral("1 page could not be looked up")) &&
+                         said.contains(QStringLiteral("stored pages of \"acme\"")),
+                     qPrintable(said));
+        }
+        QCOMPARE(h.database.records(Table::Current).size(), 1);
+    }
+
+    // A change the file refuses half way (its Gone takes no record) undoes
+    // the whole page: the page is still in Current, not lost from both
+    // tables, and the failure is noted; the other pages are stored.
+    void aChangeRefusedHalfWayLeavesThePageAsItWas()
+    {
+        VerifyHarness h;
+        h.database.AddRecord(Table::Current, {Other, Keyword, std::nullopt});
+        {
+            RawConnection other(ResultsDatabase::defaultFileName());
+            other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Gone "
+                                      "BEGIN SELECT RAISE(ABORT, 'Gone takes no record'); END"));
+        }
+        h.web.setPage(Page, QStringLiteral("acme"));
+        h.web.setPage(Other, QStringLiteral("nothing"));
+
+        h.verify({Keyword, Page, Other});
+
+        QCOMPARE(h.form.listRemoved.entries(), header(Keyword) << Other);
+        QStringList current;
+        for (const Record& record : h.database.records(Table::Current)) {
+            current << record.URL;
+        }
+        QCOMPARE(current, (QStringList{Other, Page}));
+        QCOMPARE(h.historyFailures.pages(), 1);
+        const QString said = h.historyFailures.describe(QStringLiteral("QVN.mdb"));
+        QVERIFY2(said.contains(QStringLiteral("the changes of 1 page were not stored")) &&
+                     said.contains(QStringLiteral("Gone takes no record")),
+                 qPrintable(said));
     }
 };
 

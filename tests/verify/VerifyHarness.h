@@ -4,6 +4,7 @@
 #include "store/ResultsDatabase.h"
 #include "support/TestFolders.h"
 #include "support/memoryweb/MemoryContext.h"
+#include "verify/HistoryFailures.h"
 #include "verify/Verification.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ struct VerifyHarness : MemoryContext
             form.results.append(line.text, line.kind);
         }
         form.killProg.setValue(0);
-        VerifyResults(context, database, report);
+        VerifyResults(context, database, report, historyFailures);
     }
 
     QByteArray reportBytes() const
@@ -74,6 +75,7 @@ struct VerifyHarness : MemoryContext
     TestFolders folders;
     ResultsDatabase database;
     ResultsReport report;
+    HistoryFailures historyFailures;
 };
 
 } // namespace qv::test
