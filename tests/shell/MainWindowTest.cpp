@@ -28,7 +28,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace qv;
 using namespace qv::test;
@@ -66,6 +68,33 @@ QStringList menuEntries(QMenu& menu)
         }
     }
     return entries;
+}
+
+// What a tool tip draws: rich text as its document shows it, else the text.
+QString drawnText(const QString& tip)
+{
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// Shows the list view in front, with the tab and panel that hold it, so a
+// list that is bound only once seen gets its model.
+void bringToFront(QWidget* view)
+{
+    for (QWidget* ancestor = view; ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(ancestor->parentWidget())) {
+            stack->setCurrentWidget(ancestor);
+        }
+    }
+    view->show();
+}
+
+// The tool tip that hovering over the row shows.
+QString toolTipOf(QListView* view, int row)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    return QToolTip::text();
 }
 
 } // namespace
@@ -180,6 +209,35 @@ private Q_SLOTS:
         const QStringList shown = captionsOf(*tabs->widget(order.indexOf(tab)));
         for (const QString& caption : captions) {
             QVERIFY2(shown.contains(caption), qPrintable(caption));
+        }
+    }
+
+    // Each entry's tool tip draws the entry itself, on every list the
+    // window has, whatever markup the entry looks like.
+    void everyListShowsItsEntryAsItsToolTip_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("plain address") << QStringLiteral("http://plain.example/page.html");
+        QTest::newRow("bold keyword") << QStringLiteral("<b>Bold</b>");
+        QTest::newRow("font and image") << QStringLiteral(
+            "http://x.example/<font color=red size=7>big</font><img src=\"/usr/share/pixmaps/debian-logo.png\">");
+        QTest::newRow("spaces kept") << QStringLiteral("two  spaces <i>and</i> &amp; an entity");
+    }
+
+    void everyListShowsItsEntryAsItsToolTip()
+    {
+        QFETCH(QString, entry);
+        h().open();
+        const QList<QListView*> views = h().window().findChildren<QListView*>();
+        QCOMPARE(views.size(), 14); // every list of the window has its view
+        for (QListView* view : views) {
+            bringToFront(view);
+            auto* list = qobject_cast<ListModel*>(view->model());
+            QVERIFY2(list != nullptr, qPrintable(view->objectName()));
+            list->append(QStringLiteral("first"));
+            list->append(entry);
+            QCOMPARE(drawnText(toolTipOf(view, 1)), entry);
+            QToolTip::hideText();
         }
     }
 
