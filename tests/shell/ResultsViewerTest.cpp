@@ -3,12 +3,14 @@
 #include "session/EngineCatalogue.h"
 #include "shell/Dialogs.h"
 #include "store/ResultsDatabase.h"
+#include "markup/Markup.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -159,6 +161,39 @@ private Q_SLOTS:
         QTest::keyClicks(box, QStringLiteral("more"));
         h().clickRow(group.list, row);
         QCOMPARE(box->toPlainText(), shown);
+    }
+
+    // The twin keeps the excerpt escaped for the report; the box shows the
+    // page's text as it stood, wrapped so that the keyword is in view.
+    void anExcerptShowsThePageTextWithTheKeywordInView()
+    {
+        const QString keyword = QStringLiteral("&lt;kw&gt;"); // typed so: shown as typed
+        const QString pageText = QStringLiteral("<td class=cell>").repeated(6) + QStringLiteral("<b>Acme</b>") +
+                                 QStringLiteral("</td>").repeated(16);
+        const QString excerpt = EscapeAngles(pageText);
+        h().storeSettings([&](MainForm& form, EngineHosts&) {
+            form.listReturned.append(QStringLiteral("**** ") + keyword + QStringLiteral(":"));
+            form.listReturnedText.append(keyword);
+            form.listReturned.append(QStringLiteral("http://page.example/"));
+            form.listReturnedText.append(excerpt);
+        });
+        h().open();
+        selectTab(3);
+        auto* box = h().find<QPlainTextEdit>(Returned.box);
+
+        h().clickRow(Returned.list, 1);
+        QCOMPARE(box->toPlainText(), pageText);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QTextCursor atKeyword(box->document());
+        atKeyword.setPosition(static_cast<int>(pageText.indexOf(QStringLiteral("Acme"))) + 4);
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect(atKeyword)));
+
+        h().clickRow(Returned.list, 0);
+        QCOMPARE(box->toPlainText(), keyword);
+
+        h().restart();
+        QCOMPARE(h().entriesOf(Returned.twins), (QStringList{keyword, excerpt}));
     }
 
     void theExcerptBoxesAreEmptyAfterARestart()
