@@ -27,13 +27,20 @@ public:
 
     void run()
     {
+        // A stop pressed while the links were still gathered (the last
+        // pass's crawl and newsgroup query have no stop test of their own)
+        // ends the pass before it begins: the report of the last search
+        // that got this far stays as it was.
+        if (stopRequested()) {
+            return;
+        }
         m_report.open(m_rule);
         m_rule.step([&] { m_form.ProgressBar.setValue(0.0f); });
         const int count = m_form.results.count();
         m_rule.step([&] { m_entryStep = share(count); });
 
         for (int index = 0; index < count; ++index) {
-            if (m_rule.test([&] { return m_form.killProg.value() == 1; })) {
+            if (stopRequested()) {
                 m_report.end(m_rule);
                 return;
             }
@@ -47,6 +54,8 @@ public:
     }
 
 private:
+    bool stopRequested() { return m_rule.test([&] { return m_form.killProg.value() == 1; }); }
+
     static double share(int count)
     {
         if (count == 0) {
