@@ -28,6 +28,7 @@ struct CommandLine
 
     Action action = RunWindow;
     BatchOptions batch;
+    QString folder; // the folder to start in (--folder, --user-folder); "" keeps the current one
     QString text; // the help or version text, or why the arguments were refused
 };
 

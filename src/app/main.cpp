@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
+#include "app/StartFolder.h"
 #include "core/Version.h"
 
 #ifdef QUORVANE_WITH_WINDOW
@@ -39,6 +40,15 @@ int main(int argc, char* argv[])
     const qv::CommandLine line = qv::ParseCommandLine(argumentsOf(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
+                                 line.action == qv::CommandLine::RunBatch || line.action == qv::CommandLine::ShowPaths;
+    if (startsSomewhere && !line.folder.isEmpty()) {
+        const QString problem = qv::EnterStartFolder(line.folder);
+        if (!problem.isEmpty()) {
+            err << "quorvane: " << problem << '\n';
+            return 2;
+        }
+    }
     switch (line.action) {
     case qv::CommandLine::ShowHelp:
     case qv::CommandLine::ShowVersion:

@@ -28,4 +28,9 @@ QString userDataHome()
     return absoluteLocation(QStandardPaths::GenericDataLocation, QLatin1StringView("/.local/share"));
 }
 
+QString userProgramFolder()
+{
+    return userDataHome() + QStringLiteral("/Quorvane");
+}
+
 } // namespace qv

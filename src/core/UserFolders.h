@@ -11,4 +11,8 @@ namespace qv {
 QString userConfigHome();
 QString userDataHome();
 
+// The program's per-user folder, $XDG_DATA_HOME/Quorvane: it holds the
+// report, and the history when the program is started there.
+QString userProgramFolder();
+
 } // namespace qv

@@ -35,7 +35,7 @@ QString writeLineTo(QFile& file, const QString& line)
 
 QString ResultsReport::defaultPath()
 {
-    return userDataHome() + QStringLiteral("/Quorvane/results.html");
+    return userProgramFolder() + QStringLiteral("/results.html");
 }
 
 ResultsReport::ResultsReport(const QString& path) : m_path(path), m_file(std::make_unique<QFile>(path)) {}
