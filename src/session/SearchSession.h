@@ -22,11 +22,14 @@ public:
     void Command3_Click();
 
     bool isRunning() const { return m_running; }
+    // From the call of VerifyResults until it returns: the report is being written.
+    bool isVerifying() const { return m_verifying; }
 
 private:
     Context& m_context;
     VerifyResults m_verifyResults;
     bool m_running = false;
+    bool m_verifying = false;
 };
 
 } // namespace qv

@@ -81,7 +81,9 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_waitForSearch = {newSession, save, clear};
+    m_waitForSearch = {newSession, clear};
+    m_saveResults = save;
+    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshSaveResults(); }); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -156,6 +158,12 @@ void MainWindow::searchStateChanged(bool searching)
     for (QAction* action : m_waitForSearch) {
         action->setEnabled(!searching);
     }
+    refreshSaveResults();
+}
+
+void MainWindow::refreshSaveResults()
+{
+    m_saveResults->setEnabled(m_program.mayCopyReport());
 }
 
 void MainWindow::startSearch()
@@ -239,7 +247,8 @@ void MainWindow::clearDatabase()
 
 void MainWindow::saveResultsPage()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayCopyReport()) {
+        refreshSaveResults();
         return;
     }
     const QString target = Dialogs::saveFileName(this, saveResultsRequest());

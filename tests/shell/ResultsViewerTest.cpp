@@ -373,6 +373,64 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(QStringLiteral("QVN.mdb")), QByteArray(4096, 'x'));
     }
 
+    // While the links are gathered the report is still the last search's,
+    // and Save Results Page copies it; verification writes it anew, and the
+    // command waits for it.
+    void saveResultsPageWaitsOnlyForVerification()
+    {
+        LoopbackWeb web;
+        QVERIFY(web.start());
+        web.setDefaultFault(Fault::Drip);
+        web.setDripPace(8, 5);
+        const QString page = web.url(QStringLiteral("/p1.html"));
+        web.setPage(EngineAddress(engineTable().at(0), QString(), QStringLiteral("kw")).mid(7),
+                    "<a href=\"" + page.toUtf8() + "\">one</a>" + QByteArray(60, ' '));
+        web.setPage(QStringLiteral("/p1.html"), "kw" + QByteArray(60, ' '));
+        h().storeSettings([&web](MainForm& form, EngineHosts& hosts) {
+            for (const QString& key : EngineHosts::keys()) {
+                hosts.setHost(key, web.host());
+            }
+            form.trademarks.append(QStringLiteral("kw"));
+            form.timeOutAdjustSlider.setValue(2);
+        });
+        h().open();
+        const QByteArray previous = "<table><tr><td>the last report</td></tr></table>\r\n";
+        writeReport(previous);
+        const QString copy = h().folders().work() + QStringLiteral("/gathered.htm");
+        QAction* save = menuEntry(QStringLiteral("mnuSaveResults"));
+        auto* file = h().window().findChild<QMenu*>(QStringLiteral("mnuFile"));
+        bool savedWhileGathering = false;
+        bool triedWhileVerifying = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!h().program().isSearching()) {
+                return;
+            }
+            Q_EMIT file->aboutToShow();
+            if (h().program().mayCopyReport() && !savedWhileGathering) {
+                savedWhileGathering = true;
+                QVERIFY(save->isEnabled());
+                Dialogs::queueFileName(copy);
+                save->trigger();
+            } else if (!h().program().mayCopyReport() && !triedWhileVerifying) {
+                triedWhileVerifying = true;
+                QVERIFY(!save->isEnabled());
+                h().window().saveResultsPage();
+            }
+        });
+        watch.start();
+        h().window().startSearch();
+        watch.stop();
+
+        QVERIFY(savedWhileGathering);
+        QVERIFY(triedWhileVerifying);
+        QCOMPARE(contentsOf(copy), previous);
+        QCOMPARE(Dialogs::shownSaveDialogs().size(), 1);
+        QVERIFY(save->isEnabled());
+        QVERIFY(contentsOf(h().program().reportPath()).contains(page.toUtf8()));
+    }
+
     void maintenanceWaitsForARunningSearch()
     {
         LoopbackWeb web;
@@ -395,8 +453,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] {
             tried = true;
             QVERIFY(h().program().isSearching());
-            for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase"),
-                                         QStringLiteral("mnuSaveResults")}) {
+            for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase")}) {
                 QVERIFY2(!menuEntry(entry)->isEnabled(), qPrintable(entry));
             }
             h().window().newSession();
