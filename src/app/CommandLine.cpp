@@ -9,30 +9,30 @@ namespace qv {
 
 namespace {
 
-const QString Description = QStringLiteral(
-    "Quorvane watches the web for mentions of your trade names.\n"
-    "\n"
-    "Without options it opens its window. With --batch it runs one whole search\n"
-    "without a window: it restores the keywords, excluded sites, preferences and\n"
-    "engine hosts from the settings store, presses Start Search, saves the\n"
-    "results back as closing the window does, and prints each progress line on\n"
-    "standard error, then the number of pages in each result group.\n"
-    "\n"
-    "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
-    "starts in: the current folder, or the one --folder or --user-folder names.\n"
-    "The report is written to results.html in the per-user folder.\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the program ran\n"
-    "  1    it ran, but the results database, the report or the settings could\n"
-    "       not be used or written, a store operation failed, or the search ran\n"
-    "       out of memory\n"
-    "  2    bad arguments, or no usable home, configuration or start folder\n"
-    "  3    no search engine answered at all\n"
-    "  4    another run is using the folder, or its lock cannot be taken\n"
-    "  129, 130, 131, 143\n"
-    "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
-    "       clean stop");
+const QString Description =
+    QStringLiteral("Quorvane watches the web for mentions of your trade names.\n"
+                   "\n"
+                   "Without options it opens its window. With --batch it runs one whole search\n"
+                   "without a window: it restores the keywords, excluded sites, preferences and\n"
+                   "engine hosts from the settings store, presses Start Search, saves the\n"
+                   "results back as closing the window does, and prints each progress line on\n"
+                   "standard error, then the number of pages in each result group.\n"
+                   "\n"
+                   "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
+                   "starts in: the current folder, or the one --folder or --user-folder names.\n"
+                   "The report is written to results.html in the per-user folder.\n"
+                   "\n"
+                   "Exit status:\n"
+                   "  0    the program ran\n"
+                   "  1    it ran, but the results database, the report or the settings could\n"
+                   "       not be used or written, a store operation failed, or the search ran\n"
+                   "       out of memory\n"
+                   "  2    bad arguments, or no usable home, configuration or start folder\n"
+                   "  3    no search engine answered at all\n"
+                   "  4    another run is using the folder, or its lock cannot be taken\n"
+                   "  129, 130, 131, 143\n"
+                   "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
+                   "       clean stop");
 
 // The parser names the program by the path it was started as, or by a
 // placeholder before an application object exists (the help is printed
@@ -82,7 +82,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                                         QStringLiteral("With --batch: search the newsgroups too."));
     const QCommandLineOption folder(
         QStringLiteral("folder"),
-        QStringLiteral("Start in DIR, made when missing: its QVN.mdb is the history used."), QStringLiteral("DIR"));
+        QStringLiteral("Start in DIR, made when missing: its QVN.mdb is the history used."),
+        QStringLiteral("DIR"));
     const QCommandLineOption userFolder(
         QStringLiteral("user-folder"),
         QStringLiteral("Start in the per-user folder %1, as scripts/run.sh and the desktop entry do "

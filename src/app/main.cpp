@@ -41,7 +41,8 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
-                                 line.action == qv::CommandLine::RunBatch || line.action == qv::CommandLine::ShowPaths;
+                                 line.action == qv::CommandLine::RunBatch ||
+                                 line.action == qv::CommandLine::ShowPaths;
     if (startsSomewhere && !line.folder.isEmpty()) {
         const QString problem = qv::EnterStartFolder(line.folder);
         if (!problem.isEmpty()) {

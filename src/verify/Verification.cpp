@@ -54,7 +54,10 @@ public:
     }
 
 private:
-    bool stopRequested() { return m_rule.test([&] { return m_form.killProg.value() == 1; }); }
+    bool stopRequested()
+    {
+        return m_rule.test([&] { return m_form.killProg.value() == 1; });
+    }
 
     static double share(int count)
     {

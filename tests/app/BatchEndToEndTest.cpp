@@ -212,7 +212,8 @@ private Q_SLOTS:
 
         QProcess paths;
         paths.setWorkingDirectory(elsewhere);
-        paths.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--paths"), QStringLiteral("--user-folder")});
+        paths.start(QStringLiteral(QUORVANE_BINARY),
+                    {QStringLiteral("--paths"), QStringLiteral("--user-folder")});
         QVERIFY(paths.waitForFinished(10000));
         QVERIFY(paths.readAllStandardOutput().contains(
             QStringLiteral("Results database: %1/QVN.mdb\n").arg(userFolder).toUtf8()));
@@ -225,8 +226,8 @@ private Q_SLOTS:
         blocker.close();
         QProcess process;
         process.setWorkingDirectory(m_folders->work());
-        process.start(QStringLiteral(QUORVANE_BINARY),
-                      {QStringLiteral("--batch"), QStringLiteral("--folder"), blocker.fileName() + QStringLiteral("/x")});
+        process.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--batch"), QStringLiteral("--folder"),
+                                                        blocker.fileName() + QStringLiteral("/x")});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardError().contains("cannot be made"));

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+
 #include "core/UserFolders.h"
 
 #include <QTest>
@@ -52,14 +53,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("folder");
         QTest::newRow("plainly: the current one") << QStringList{} << QString();
-        QTest::newRow("named, for the window") << QStringList{QStringLiteral("--folder"), QStringLiteral("runs")}
-                                               << QStringLiteral("runs");
+        QTest::newRow("named, for the window")
+            << QStringList{QStringLiteral("--folder"), QStringLiteral("runs")} << QStringLiteral("runs");
         QTest::newRow("named, for a batch run")
-            << QStringList{QStringLiteral("--batch"), QStringLiteral("--folder=/srv/q")} << QStringLiteral("/srv/q");
-        QTest::newRow("the per-user folder") << QStringList{QStringLiteral("--user-folder")}
-                                             << userProgramFolder();
+            << QStringList{QStringLiteral("--batch"), QStringLiteral("--folder=/srv/q")}
+            << QStringLiteral("/srv/q");
+        QTest::newRow("the per-user folder")
+            << QStringList{QStringLiteral("--user-folder")} << userProgramFolder();
         QTest::newRow("a named folder wins")
-            << QStringList{QStringLiteral("--user-folder"), QStringLiteral("--folder"), QStringLiteral("/srv/q")}
+            << QStringList{QStringLiteral("--user-folder"), QStringLiteral("--folder"),
+                           QStringLiteral("/srv/q")}
             << QStringLiteral("/srv/q");
     }
 

@@ -3,6 +3,8 @@
 #include "settings/PersistedLists.h"
 #include "shell/AboutDialog.h"
 #include "shell/Dialogs.h"
+#include "shell/SplashWindow.h"
+#include "shell/StartupSteps.h"
 #include "shell/SystemInfo.h"
 
 #include <QAbstractButton>
@@ -27,8 +29,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -219,8 +221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::newRow("plain address") << QStringLiteral("http://plain.example/page.html");
         QTest::newRow("bold keyword") << QStringLiteral("<b>Bold</b>");
-        QTest::newRow("font and image") << QStringLiteral(
-            "http://x.example/<font color=red size=7>big</font><img src=\"/usr/share/pixmaps/debian-logo.png\">");
+        QTest::newRow("font and image")
+            << QStringLiteral("http://x.example/<font color=red size=7>big</font><img "
+                              "src=\"/usr/share/pixmaps/debian-logo.png\">");
         QTest::newRow("spaces kept") << QStringLiteral("two  spaces <i>and</i> &amp; an entity");
     }
 
@@ -239,6 +242,46 @@ private Q_SLOTS:
             QCOMPARE(drawnText(toolTipOf(view, 1)), entry);
             QToolTip::hideText();
         }
+    }
+
+    // A start-up step that fails: tried again, and what must be said is
+    // said with the splash out of the way.
+    void aStartupMessageIsNeverUnderTheSplash_data()
+    {
+        QTest::addColumn<int>("failures"); // before the step succeeds; -1: out of memory
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("fails once, then starts") << 1 << true << QStringList{};
+        QTest::newRow("fails every time")
+            << 3 << false << QStringList{QStringLiteral("Quorvane: Quorvane could not start: broken")};
+        QTest::newRow("out of memory")
+            << -1 << false
+            << QStringList{QStringLiteral("Out of Memory: Out of memory! Closing application!")};
+    }
+
+    void aStartupMessageIsNeverUnderTheSplash()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, started);
+        QFETCH(QStringList, said);
+        auto splash = std::make_unique<SplashWindow>();
+        splash->showNow();
+        int attempts = 0;
+        const bool went = RunStartupStep(
+            [&] {
+                ++attempts;
+                if (failures < 0) {
+                    throw std::bad_alloc();
+                }
+                if (attempts <= failures) {
+                    throw std::runtime_error("broken");
+                }
+            },
+            splash);
+        QCOMPARE(went, started);
+        QCOMPARE(attempts, failures < 0 ? 1 : qMin(failures + 1, 3));
+        QCOMPARE(Dialogs::shownMessages(), said);
+        QCOMPARE(splash->isVisible(), said.isEmpty());
     }
 
     void theTabsFitTheWindowWithoutClippedCaptions()

@@ -1,9 +1,9 @@
 #include "WindowHarness.h"
 #include "core/EngineHosts.h"
+#include "markup/Markup.h"
 #include "session/EngineCatalogue.h"
 #include "shell/Dialogs.h"
 #include "store/ResultsDatabase.h"
-#include "markup/Markup.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -168,8 +168,8 @@ private Q_SLOTS:
     void anExcerptShowsThePageTextWithTheKeywordInView()
     {
         const QString keyword = QStringLiteral("&lt;kw&gt;"); // typed so: shown as typed
-        const QString pageText = QStringLiteral("<td class=cell>").repeated(6) + QStringLiteral("<b>Acme</b>") +
-                                 QStringLiteral("</td>").repeated(16);
+        const QString pageText = QStringLiteral("<td class=cell>").repeated(6) +
+                                 QStringLiteral("<b>Acme</b>") + QStringLiteral("</td>").repeated(16);
         const QString excerpt = EscapeAngles(pageText);
         h().storeSettings([&](MainForm& form, EngineHosts&) {
             form.listReturned.append(QStringLiteral("**** ") + keyword + QStringLiteral(":"));
@@ -453,7 +453,8 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] {
             tried = true;
             QVERIFY(h().program().isSearching());
-            for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase")}) {
+            for (const QString& entry :
+                 {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase")}) {
                 QVERIFY2(!menuEntry(entry)->isEnabled(), qPrintable(entry));
             }
             h().window().newSession();
