@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -215,6 +216,11 @@ void MainWindow::stopSearch()
 
 void MainWindow::viewFullReport()
 {
+    // Before the first report the desktop would open a browser on a page
+    // that is not there: nothing happens instead.
+    if (!QFileInfo::exists(m_program.reportPath())) {
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
 }
 

@@ -211,7 +211,11 @@ private Q_SLOTS:
     void viewFullReportOpensTheReport()
     {
         openFilled();
-        QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command2")), Qt::LeftButton);
+        auto* view = h().find<QPushButton>(QStringLiteral("Command2"));
+        QTest::mouseClick(view, Qt::LeftButton); // no search has written a report yet
+        QVERIFY(h().opened().urls.isEmpty());
+        writeReport("<table></table>\r\n");
+        QTest::mouseClick(view, Qt::LeftButton);
         QCOMPARE(h().opened().urls, QList<QUrl>{QUrl::fromLocalFile(h().program().reportPath())});
         QVERIFY(Dialogs::shownMessages().isEmpty());
     }
