@@ -2,8 +2,9 @@
 # Sets everything up, builds, and starts the program. Arguments go to the
 # program, e.g.: scripts/run.sh --batch --verbose
 #
-# The program runs in the per-user folder $XDG_DATA_HOME/Quorvane
-# (~/.local/share/Quorvane), beside its report, so QVN.mdb lives there.
+# The program starts in the per-user folder $XDG_DATA_HOME/Quorvane
+# (~/.local/share/Quorvane), beside its report, as the desktop entry starts
+# it, so both use the one history QVN.mdb there (--folder DIR chooses another).
 #
 # scripts/run.sh --demo [ARGUMENTS...] runs it instead against the demo web
 # on 127.0.0.1, with settings, history and report of the demo's own under
@@ -25,11 +26,4 @@ if [ "$demo" = 1 ]; then
     exec "$bin_dir/quorvane-demo" "$@"
 fi
 
-data_home="${XDG_DATA_HOME:-}"
-case "$data_home" in
-    /*) ;;
-    *) data_home="$HOME/.local/share" ;;
-esac
-mkdir -p "$data_home/Quorvane"
-cd "$data_home/Quorvane"
-exec "$bin_dir/quorvane" "$@"
+exec "$bin_dir/quorvane" --user-folder "$@"

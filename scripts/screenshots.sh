@@ -20,6 +20,17 @@ for round in 1 2 3; do
     XDG_DATA_HOME="$work/home" "$build_dir/bin/quorvane-demo" --batch >/dev/null 2>&1
 done
 demo="$work/home/Quorvane-demo"
-(cd "$demo/data/Quorvane" &&
-    XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" \
-        "${display[@]}" "$OLDPWD/$build_dir/tools/quorvane_screenshots" "$OLDPWD/docs" --results)
+results=(env XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data"
+    "${display[@]}" "$PWD/$build_dir/tools/quorvane_screenshots" "$PWD/docs" --results)
+# The save dialog opens in a home folder of its own. Where a private mount of
+# /home is allowed (and neither this tree nor the work folder lies below it),
+# that home is /home/pat on it, so the picture shows no folder of this
+# machine; elsewhere it is a temporary folder.
+cd "$demo/data/Quorvane"
+if [[ $OLDPWD != /home/* && $work != /home/* ]] && unshare -rm true 2>/dev/null; then
+    unshare -rm sh -c 'mount -t tmpfs tmpfs /home && mkdir /home/pat && HOME=/home/pat exec "$@"' \
+        sh "${results[@]}"
+else
+    mkdir -p "$work/pat"
+    HOME="$work/pat" "${results[@]}"
+fi

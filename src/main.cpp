@@ -3,6 +3,7 @@
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
 #include "app/ScheduleCommand.h"
+#include "app/StartFolder.h"
 #include "app/StopSignals.h"
 #include "core/UserFolders.h"
 #include "core/Version.h"
@@ -54,6 +55,16 @@ int main(int argc, char* argv[])
     if (const QString problem = qv::userFoldersProblem(); keepsUserFiles(line) && !problem.isEmpty()) {
         err << "quorvane: " << problem << '\n';
         return 2;
+    }
+    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
+                                 line.action == qv::CommandLine::RunBatch ||
+                                 line.action == qv::CommandLine::ShowPaths;
+    if (startsSomewhere && !line.folder.isEmpty()) {
+        const QString problem = qv::EnterStartFolder(line.folder);
+        if (!problem.isEmpty()) {
+            err << "quorvane: " << problem << '\n';
+            return 2;
+        }
     }
     switch (line.action) {
     case qv::CommandLine::ShowHelp:

@@ -8,7 +8,9 @@
 
 #include "app/Program.h"
 #include "core/EngineHosts.h"
+#include "core/ListCommands.h"
 #include "core/MainForm.h"
+#include "markup/Markup.h"
 #include "shell/AboutDialog.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QPixmap>
@@ -27,12 +30,16 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 namespace {
 
+// Sample lists in place of what the store held (the running search's
+// keyword among them), so that no entry stands twice.
 void seed(qv::MainForm& form)
 {
+    qv::NewSession(form);
     for (const char* keyword : {"Acme Widgets", "acme.com", "acme-logo.gif"}) {
         form.trademarks.append(QString::fromLatin1(keyword));
     }
@@ -41,23 +48,27 @@ void seed(qv::MainForm& form)
     }
     form.Text_name.setText(QStringLiteral("Pat Example"));
     form.Text1.setText(QStringLiteral("Acme Widgets Ltd."));
+    // Each page's excerpt is kept as verification keeps it, escaped.
     auto group = [](qv::ListModel& list, qv::ListModel& twins, const QString& keyword,
-                    const QStringList& pages, const QString& text) {
+                    const QList<QPair<QString, QString>>& pages) {
         list.append(QStringLiteral("**** ") + keyword + QLatin1Char(':'));
         twins.append(keyword);
-        for (const QString& page : pages) {
+        for (const auto& [page, text] : pages) {
             list.append(page);
-            twins.append(text);
+            twins.append(qv::EscapeAngles(text));
         }
     };
     group(form.listNew, form.listNewText, QStringLiteral("Acme Widgets"),
-          {QStringLiteral("http://news.example/widgets/2026.html"),
-           QStringLiteral("http://forum.example/t/881")},
-          QStringLiteral("...the new range from Acme Widgets arrives in spring..."));
+          {{QStringLiteral("http://news.example/widgets/2026.html"),
+            QStringLiteral("<title>Spring news</title></head><body><h1>New this spring</h1><p>The new range "
+                           "from <b>Acme Widgets</b> arrives in March, in three sizes.</p>")},
+           {QStringLiteral("http://forum.example/t/881"),
+            QStringLiteral("<div class=post>Has anyone tried the Acme Widgets kettle yet?</div>")}});
     group(form.listCurrent, form.listCurrentText, QStringLiteral("Acme Widgets"),
-          {QStringLiteral("http://shop.example/acme")}, QStringLiteral("...Acme Widgets at half price..."));
+          {{QStringLiteral("http://shop.example/acme"),
+            QStringLiteral("<td>Acme Widgets at half price</td><td>this week only</td>")}});
     group(form.listRemoved, form.listRemovedText, QStringLiteral("Acme Widgets"),
-          {QStringLiteral("http://old.example/acme.html")}, QStringLiteral("TM Removed from site"));
+          {{QStringLiteral("http://old.example/acme.html"), QStringLiteral("TM Removed from site")}});
     for (const char* page :
          {"http://www.search.example/Acme+Widgets", "http://news.example/widgets/2026.html",
           "http://forum.example/t/881", "http://shop.example/acme"}) {
@@ -97,8 +108,18 @@ bool saveResults(const QString& folder)
         QApplication::processEvents();
         ok &= save(window, folder + QLatin1Char('/') + names.at(i) + QStringLiteral(".png"));
     }
+    // A folder of sample reports in the home folder the script gives.
+    const QString reports = QDir::homePath() + QStringLiteral("/Reports");
+    QDir().mkpath(reports);
+    for (const char* name : {"acme-2026-02.htm", "acme-2026-03.htm"}) {
+        QFile sample(reports + QLatin1Char('/') + QString::fromLatin1(name));
+        if (sample.open(QIODevice::WriteOnly)) {
+            sample.write("<table></table>\r\n");
+        }
+    }
     std::unique_ptr<QFileDialog> dialog(qv::Dialogs::makeSaveDialog(&window, window.saveResultsRequest()));
-    dialog->setDirectory(QDir::homePath());
+    dialog->setSidebarUrls({QUrl::fromLocalFile(QDir::homePath())});
+    dialog->setDirectory(reports);
     dialog->show();
     QApplication::processEvents();
     ok &= save(*dialog, folder + QStringLiteral("/save-dialog.png"));
@@ -188,6 +209,7 @@ int main(int argc, char* argv[])
     const QStringList names{QStringLiteral("tab-signin"),     QStringLiteral("tab-setup"),
                             QStringLiteral("tab-newsgroups"), QStringLiteral("tab-preferences"),
                             QStringLiteral("tab-search"),     QStringLiteral("tab-results")};
+    program.form().listNew.select(1);
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QApplication::processEvents();

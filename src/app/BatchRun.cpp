@@ -4,6 +4,7 @@
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
 #include "app/StopSignals.h"
+#include "verify/ResultEntries.h"
 #include "verify/SessionComparison.h"
 
 #include <QTextStream>
@@ -21,13 +22,11 @@ void applyOptions(const BatchOptions& options, MainForm& form)
     form.checkNews.setValue(options.newsgroups ? 1 : 0);
 }
 
-// A group header entry stands beside its keyword; every other entry is a page.
 int pageEntries(const ListModel& pages, const ListModel& twins)
 {
     int count = 0;
     for (int i = 0; i < pages.count(); ++i) {
-        const bool header = i < twins.count() && pages.at(i) == SessionComparison::groupHeader(twins.at(i));
-        if (!header) {
+        if (!IsGroupHeader(pages, twins, i)) {
             ++count;
         }
     }

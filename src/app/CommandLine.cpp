@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "core/UserFolders.h"
 #include "core/Version.h"
 
 #include <QCommandLineParser>
@@ -11,14 +12,37 @@ namespace {
 const QString Description =
     QStringLiteral("Quorvane watches the web for mentions of your trade names.\n"
                    "\n"
-                   "With --batch it runs one whole search without a window: it restores the\n"
-                   "keywords, excluded sites, preferences and engine hosts from the settings\n"
-                   "store, presses Start Search, saves the results back as closing the window\n"
-                   "does, and prints each progress line on standard error, then the number of\n"
-                   "pages in each result group. The history is kept in QVN.mdb in the current\n"
-                   "folder; the report is written to results.html in the data folder.\n"
-                   "Exit status: 0 when the search ran, 1 when it ran without its results\n"
-                   "database, 2 for bad arguments.");
+                   "Without options it opens its window. With --batch it runs one whole search\n"
+                   "without a window: it restores the keywords, excluded sites, preferences and\n"
+                   "engine hosts from the settings store, presses Start Search, saves the\n"
+                   "results back as closing the window does, and prints each progress line on\n"
+                   "standard error, then the number of pages in each result group.\n"
+                   "\n"
+                   "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
+                   "starts in: the current folder, or the one --folder or --user-folder names.\n"
+                   "The report is written to results.html in the per-user folder.\n"
+                   "\n"
+                   "Exit status:\n"
+                   "  0    the program ran\n"
+                   "  1    it ran, but the results database, the report or the settings could\n"
+                   "       not be used or written, a store operation failed, or the search ran\n"
+                   "       out of memory\n"
+                   "  2    bad arguments, or no usable home, configuration or start folder\n"
+                   "  3    no search engine answered at all\n"
+                   "  4    another run is using the folder, or its lock cannot be taken\n"
+                   "  129, 130, 131, 143\n"
+                   "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
+                   "       clean stop");
+
+// The parser names the program by the path it was started as, or by a
+// placeholder before an application object exists (the help is printed
+// before one is made): the usage line names it "quorvane" instead.
+QString helpTextOf(const QCommandLineParser& parser)
+{
+    const QString text = parser.helpText();
+    const qsizetype usageEnd = text.indexOf(QStringLiteral(" [options]"));
+    return usageEnd < 0 ? text : QStringLiteral("Usage: quorvane") + text.mid(usageEnd);
+}
 
 bool isLevel(const QString& text)
 {
@@ -85,14 +109,22 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("The folder to run in."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("Start in DIR, made when missing: its QVN.mdb is the history used."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption userFolder(
+        QStringLiteral("user-folder"),
+        QStringLiteral("Start in the per-user folder %1, as scripts/run.sh and the desktop entry do "
+                       "(--folder wins over it).")
+            .arg(userProgramFolder()));
     const QCommandLineOption schedule(
         QStringLiteral("schedule"),
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
-    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, folder, schedule});
+    parser.addOptions(
+        {help, version, paths, batch, verbose, site, levels, newsgroups, folder, userFolder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -100,7 +132,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     CommandLine line;
     if (parser.isSet(help)) {
         line.action = CommandLine::ShowHelp;
-        line.text = parser.helpText();
+        line.text = helpTextOf(parser);
         return line;
     }
     if (parser.isSet(version)) {
@@ -108,6 +140,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         line.text = QStringLiteral("Quorvane ") + versionText();
         return line;
     }
+    if (parser.isSet(folder) && parser.value(folder).isEmpty()) {
+        return refuse(QStringLiteral("--folder names a folder."));
+    }
+    line.folder = parser.isSet(folder)       ? parser.value(folder)
+                  : parser.isSet(userFolder) ? userProgramFolder()
+                                             : QString();
     if (parser.isSet(paths)) {
         line.action = CommandLine::ShowPaths;
         return line;
@@ -115,7 +153,6 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty()) {
         return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
     }
-    line.folder = parser.value(folder);
     const bool batchOnly =
         parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
     if (parser.isSet(schedule)) {

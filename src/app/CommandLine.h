@@ -29,9 +29,8 @@ struct CommandLine
 
     Action action = RunWindow;
     BatchOptions batch;
-    QString text; // the help or version text, or why the arguments were refused
-
-    QString folder;   // --folder: the folder to run in, as given ("" when not)
+    QString folder;   // the folder to start in (--folder, --user-folder); "" keeps the current one
+    QString text;     // the help or version text, or why the arguments were refused
     QString schedule; // --schedule: hourly, daily, weekly or off; "" to show what is scheduled
 };
 

@@ -49,6 +49,9 @@ public:
     void Command1_Click();
     void Command3_Click() { m_session.Command3_Click(); }
     bool isSearching() const { return m_session.isRunning(); }
+    // Whether the report may be copied now: not while a verification
+    // writes it; while the links are gathered it is the last search's.
+    bool mayCopyReport() const { return !m_session.isVerifying(); }
 
     // Erases the history, Gone then Current, all or nothing. Returns "" when
     // done, else why nothing was erased.

@@ -42,6 +42,8 @@ QString ProgramPaths()
     };
     QString text;
     text += QStringLiteral("Settings:         ") + SettingsStore::defaultFilePath() + QLatin1Char('\n');
+    text += QStringLiteral("Start folder:     ") + QDir::currentPath() +
+            QStringLiteral(" (holds the history; --folder DIR or --user-folder starts elsewhere)\n");
     text += QStringLiteral("Results database: ") + QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath() +
             QLatin1Char('\n');
     text += QStringLiteral("Report:           ") + ResultsReport::defaultPath() + QLatin1Char('\n');

@@ -24,15 +24,6 @@ void RemoveSelected(ListModel& list)
     list.clearSelection();
 }
 
-void ShowTwinEntry(const ListModel& list, const ListModel& twins, TextValue& box)
-{
-    const int selected = list.selected();
-    if (selected < 0 || selected >= list.count() || selected >= twins.count()) {
-        return;
-    }
-    box.setText(twins.at(selected));
-}
-
 void NewSession(MainForm& form)
 {
     ListModel* const lists[] = {

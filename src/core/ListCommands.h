@@ -14,10 +14,6 @@ void AddEntry(TextValue& box, ListModel& list);
 // nothing selected nothing changes.
 void RemoveSelected(ListModel& list);
 
-// A click on a result list: its selected entry's twin replaces what the
-// excerpt box shows. Nothing changes without a selection or a twin.
-void ShowTwinEntry(const ListModel& list, const ListModel& twins, TextValue& box);
-
 // New Session: the candidate list, the exclusions, the four result groups
 // with their twins and the keywords are emptied, in that order.
 void NewSession(MainForm& form);

@@ -56,4 +56,9 @@ QString userFoldersProblem()
         .arg(missing.join(QStringLiteral(" nor ")));
 }
 
+QString userProgramFolder()
+{
+    return userDataHome() + QStringLiteral("/Quorvane");
+}
+
 } // namespace qv

@@ -17,4 +17,8 @@ QString userDataHome();
 // lie at the root of the file system.
 QString userFoldersProblem();
 
+// The program's per-user folder, $XDG_DATA_HOME/Quorvane: it holds the
+// report, and the history when the program is started there.
+QString userProgramFolder();
+
 } // namespace qv

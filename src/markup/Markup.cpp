@@ -44,4 +44,25 @@ QString EscapeAngles(const QString& text)
     return escaped;
 }
 
+QString UnescapeAngles(const QString& text)
+{
+    static const QString lessThan = QStringLiteral("&lt;");
+    static const QString greaterThan = QStringLiteral("&gt;");
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = QStringView(text).mid(i);
+        if (rest.startsWith(lessThan)) {
+            plain.append(u'<');
+            i += lessThan.size() - 1;
+        } else if (rest.startsWith(greaterThan)) {
+            plain.append(u'>');
+            i += greaterThan.size() - 1;
+        } else {
+            plain.append(text.at(i));
+        }
+    }
+    return plain;
+}
+
 } // namespace qv

@@ -56,7 +56,7 @@ QString openRegularFile(const QString& path, int& fd)
 
 QString ResultsReport::defaultPath()
 {
-    return userDataHome() + QStringLiteral("/Quorvane/results.html");
+    return userProgramFolder() + QStringLiteral("/results.html");
 }
 
 ResultsReport::ResultsReport(const QString& path)

@@ -25,12 +25,25 @@ int progressStepFor(int keywordCount)
     return static_cast<int>(roundHalfEven(100.0 / keywordCount));
 }
 
+// Raises the flag for as long as it lives.
+class FlagWhile
+{
+public:
+    explicit FlagWhile(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagWhile() { m_flag = false; }
+    FlagWhile(const FlagWhile&) = delete;
+    FlagWhile& operator=(const FlagWhile&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 class SessionRun
 {
 public:
-    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults)
+    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying)
         : m_context(context), m_form(context.form), m_effects(context.effects),
-          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults)
+          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying)
     {}
 
     // Returns false when the search ran out of memory: it ended there as a
@@ -90,6 +103,7 @@ private:
         step([&] { m_effects.playClip(Animation::Animation2); });
         step([&] {
             if (m_verifyResults) {
+                const FlagWhile verifying(m_verifying);
                 m_verifyResults();
             }
         });
@@ -128,6 +142,7 @@ private:
     WindowEffects& m_effects;
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
+    bool& m_verifying;
     int m_lastIndex = -1;
     int m_progressStep = 0;
 };
@@ -143,13 +158,8 @@ void SearchSession::Command1_Click()
     if (m_running) {
         return;
     }
-    struct RunningFlag
-    {
-        bool& running;
-        explicit RunningFlag(bool& flag) : running(flag) { running = true; }
-        ~RunningFlag() { running = false; }
-    } flag(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults).run();
+    const FlagWhile running(m_running);
+    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying).run();
 }
 
 void SearchSession::Command3_Click()

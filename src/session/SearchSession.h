@@ -24,12 +24,15 @@ public:
     bool isRunning() const { return m_running; }
     // The last search ran out of memory and was ended there, as a stop ends.
     bool ranOutOfMemory() const { return m_outOfMemory; }
+    // From the call of VerifyResults until it returns: the report is being written.
+    bool isVerifying() const { return m_verifying; }
 
 private:
     Context& m_context;
     VerifyResults m_verifyResults;
     bool m_running = false;
     bool m_outOfMemory = false;
+    bool m_verifying = false;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/ElementValues.h"
 #include "core/ListModel.h"
+#include "shell/PlainToolTips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,6 +163,7 @@ void bindList(QListView& view, ListModel& list)
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setModel(&list);
+    view.setItemDelegate(new PlainToolTipDelegate(&view));
     auto* follower = new SelectionFollower(view);
     showSelection(view, list, list.selected(), *follower);
     QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &list, [&view, &list] {

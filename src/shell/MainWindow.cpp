@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -81,7 +82,9 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_waitForSearch = {newSession, save, clear};
+    m_waitForSearch = {newSession, clear};
+    m_saveResults = save;
+    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshSaveResults(); }); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -156,6 +159,12 @@ void MainWindow::searchStateChanged(bool searching)
     for (QAction* action : m_waitForSearch) {
         action->setEnabled(!searching);
     }
+    refreshSaveResults();
+}
+
+void MainWindow::refreshSaveResults()
+{
+    m_saveResults->setEnabled(m_program.mayCopyReport());
 }
 
 void MainWindow::startSearch()
@@ -207,6 +216,11 @@ void MainWindow::stopSearch()
 
 void MainWindow::viewFullReport()
 {
+    // Before the first report the desktop would open a browser on a page
+    // that is not there: nothing happens instead.
+    if (!QFileInfo::exists(m_program.reportPath())) {
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
 }
 
@@ -239,7 +253,8 @@ void MainWindow::clearDatabase()
 
 void MainWindow::saveResultsPage()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayCopyReport()) {
+        refreshSaveResults();
         return;
     }
     const QString target = Dialogs::saveFileName(this, saveResultsRequest());

@@ -67,6 +67,7 @@ private:
     // New Session, Clear Database and Save Results Page wait for the end of
     // a running search: they act on what the search is filling.
     void searchStateChanged(bool searching);
+    void refreshSaveResults();
     void sayInOneMessage(const QStringList& lines);
 
     Program& m_program;
@@ -79,6 +80,7 @@ private:
     FramePacer* m_pacer = nullptr;
     QAction* m_statusBarAction = nullptr;
     QList<QAction*> m_waitForSearch;
+    QAction* m_saveResults = nullptr;
     QString m_lastSaveName;
     bool m_closeAfterSearch = false;
 };

@@ -1,9 +1,9 @@
-#include "core/ListCommands.h"
 #include "core/MainForm.h"
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
+#include "verify/ResultEntries.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,8 +43,11 @@ QPlainTextEdit* excerptBox(const Group& group, TextValue& value)
 {
     auto* box = new QPlainTextEdit;
     box->setObjectName(group.boxName);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wrapped, anywhere in a word if need be, so that the keyword in the
+    // middle of an excerpt is in view without scrolling sideways.
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setAccessibleName(group.tab + QStringLiteral(" text"));
     bindExcerptBox(*box, value);

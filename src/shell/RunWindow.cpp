@@ -4,9 +4,9 @@
 #include "app/ProgramFiles.h"
 #include "app/StopSignals.h"
 #include "core/Version.h"
-#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
+#include "shell/StartupSteps.h"
 #include "shell/WidgetEffects.h"
 
 #include <QApplication>
@@ -14,44 +14,8 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <memory>
-#include <new>
 
 namespace qv {
-
-namespace {
-
-constexpr int StartupAttempts = 3;
-
-void sayOutOfMemory()
-{
-    Dialogs::message(nullptr, QStringLiteral("Out of memory! Closing application!"),
-                     QStringLiteral("Out of Memory"), MessageButtons::Ok);
-}
-
-// A start-up step that fails is tried again; running out of memory ends
-// the program. Returns false when the program must end.
-template <typename Step> bool startupStep(Step&& step)
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            step();
-            return true;
-        } catch (const std::bad_alloc&) {
-            sayOutOfMemory();
-            return false;
-        } catch (const std::exception& failure) {
-            if (attempt == StartupAttempts) {
-                Dialogs::message(nullptr,
-                                 QStringLiteral("Quorvane could not start: %1")
-                                     .arg(QString::fromLocal8Bit(failure.what())),
-                                 QString(), MessageButtons::Ok);
-                return false;
-            }
-        }
-    }
-}
-
-} // namespace
 
 int RunWindow(int& argc, char** argv)
 {
@@ -73,15 +37,20 @@ int RunWindow(int& argc, char** argv)
             window->close();
         }
     });
-    const bool started = startupStep([&] {
-                             splash = std::make_unique<SplashWindow>();
-                             splash->showNow();
-                         }) &&
-                         startupStep([&] {
-                             program = std::make_unique<Program>(effects);
-                             window = std::make_unique<MainWindow>(*program, effects);
-                         }) &&
-                         startupStep([&] { splash->close(); }) && startupStep([&] { window->show(); });
+    const bool started = RunStartupStep(
+                             [&] {
+                                 splash = std::make_unique<SplashWindow>();
+                                 splash->showNow();
+                             },
+                             splash) &&
+                         RunStartupStep(
+                             [&] {
+                                 program = std::make_unique<Program>(effects);
+                                 window = std::make_unique<MainWindow>(*program, effects);
+                             },
+                             splash) &&
+                         RunStartupStep([&] { splash->close(); }, splash) &&
+                         RunStartupStep([&] { window->show(); }, splash);
     if (!started) {
         return 1;
     }

@@ -31,6 +31,13 @@ public:
 
     void run()
     {
+        // A stop pressed while the links were still gathered (the last
+        // pass's crawl and newsgroup query have no stop test of their own)
+        // ends the pass before it begins: the report of the last search
+        // that got this far stays as it was.
+        if (stopRequested()) {
+            return;
+        }
         m_report.open(m_rule);
         m_rule.step([&] { m_form.ProgressBar.setValue(0.0f); });
         const int count = m_form.results.count();
@@ -49,7 +56,7 @@ private:
     void verifyEntries(int count)
     {
         for (int index = 0; index < count; ++index) {
-            if (m_rule.test([&] { return m_form.killProg.value() == 1; })) {
+            if (stopRequested()) {
                 return;
             }
             if (index >= m_form.results.count()) {
@@ -58,6 +65,11 @@ private:
             handleEntry(index);
             advanceProgress();
         }
+    }
+
+    bool stopRequested()
+    {
+        return m_rule.test([&] { return m_form.killProg.value() == 1; });
     }
 
     static double share(int count)

@@ -6,6 +6,7 @@
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -177,6 +178,60 @@ private Q_SLOTS:
         QFile file(m_folders->work() + QStringLiteral("/QVN.mdb"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
+    }
+
+    // Started from two different folders, the runs that name the per-user
+    // folder keep one history between them; --folder makes its folder.
+    void oneHistoryWhereverTheProgramStarts()
+    {
+        storeSetup({QStringLiteral("acme")});
+        const QString elsewhere = m_folders->work() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        auto runIn = [](const QString& folder, const QStringList& options) {
+            QProcess process;
+            startBatch(process, QStringLiteral(QUORVANE_BINARY), folder, options);
+            const ChildOutcome outcome = awaitChild(process);
+            return BatchOutcome{outcome.exitCode, outcome.errorOutput};
+        };
+        const QString userFolder = m_folders->dataHome() + QStringLiteral("/Quorvane");
+
+        const BatchOutcome first = runIn(m_folders->work(), {QStringLiteral("--user-folder")});
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        const BatchOutcome second = runIn(elsewhere, {QStringLiteral("--user-folder")});
+        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0"));
+        QVERIFY(QFile::exists(userFolder + QStringLiteral("/QVN.mdb")));
+        QVERIFY(!QFile::exists(m_folders->work() + QStringLiteral("/QVN.mdb")));
+        QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/QVN.mdb")));
+
+        const QString named = m_folders->work() + QStringLiteral("/made/for/it");
+        const BatchOutcome third =
+            runIn(elsewhere, {QStringLiteral("--user-folder"), QStringLiteral("--folder"), named});
+        QCOMPARE(third.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QVERIFY(QFile::exists(named + QStringLiteral("/QVN.mdb")));
+
+        QProcess paths;
+        paths.setWorkingDirectory(elsewhere);
+        paths.start(QStringLiteral(QUORVANE_BINARY),
+                    {QStringLiteral("--paths"), QStringLiteral("--user-folder")});
+        QVERIFY(paths.waitForFinished(10000));
+        QVERIFY(paths.readAllStandardOutput().contains(
+            QStringLiteral("Results database: %1/QVN.mdb\n").arg(userFolder).toUtf8()));
+    }
+
+    void aFolderThatCannotBeMadeIsRefused()
+    {
+        QFile blocker(m_folders->work() + QStringLiteral("/a-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QProcess process;
+        process.setWorkingDirectory(m_folders->work());
+        process.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--batch"), QStringLiteral("--folder"),
+                                                        blocker.fileName() + QStringLiteral("/x")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("cannot be made"));
+        QVERIFY(m_web->requests().isEmpty());
     }
 
     void aBadOptionTouchesNothing()

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "core/UserFolders.h"
+
 #include <QTest>
 
 using namespace qv;
@@ -29,6 +31,8 @@ private Q_SLOTS:
         QTest::newRow("levels out of range")
             << QStringList{QStringLiteral("--batch"), QStringLiteral("--levels"), QStringLiteral("4")}
             << CommandLine::Refuse;
+        QTest::newRow("folder without its name")
+            << QStringList{QStringLiteral("--folder=")} << CommandLine::Refuse;
         QTest::newRow("levels not a number")
             << QStringList{QStringLiteral("--batch"), QStringLiteral("--levels=two")} << CommandLine::Refuse;
         QTest::newRow("schedule unknown frequency")
@@ -52,6 +56,44 @@ private Q_SLOTS:
         if (action == CommandLine::Refuse) {
             QVERIFY(line.text.contains(QStringLiteral("--help")));
         }
+    }
+
+    void startFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plainly: the current one") << QStringList{} << QString();
+        QTest::newRow("named, for the window")
+            << QStringList{QStringLiteral("--folder"), QStringLiteral("runs")} << QStringLiteral("runs");
+        QTest::newRow("named, for a batch run")
+            << QStringList{QStringLiteral("--batch"), QStringLiteral("--folder=/srv/q")}
+            << QStringLiteral("/srv/q");
+        QTest::newRow("the per-user folder")
+            << QStringList{QStringLiteral("--user-folder")} << userProgramFolder();
+        QTest::newRow("a named folder wins")
+            << QStringList{QStringLiteral("--user-folder"), QStringLiteral("--folder"),
+                           QStringLiteral("/srv/q")}
+            << QStringLiteral("/srv/q");
+    }
+
+    void startFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        QVERIFY(line.action == CommandLine::RunWindow || line.action == CommandLine::RunBatch);
+        QCOMPARE(line.folder, folder);
+    }
+
+    // The help names the program and every exit status it uses.
+    void helpNamesTheProgramAndItsExitStatuses()
+    {
+        const QString help = ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--help")}).text;
+        QVERIFY(help.startsWith(QStringLiteral("Usage: quorvane [options]\n")));
+        for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "129", "130", "131", "143"}) {
+            QVERIFY2(help.contains(QLatin1String(status)), status);
+        }
+        QVERIFY(help.contains(QStringLiteral("--folder <DIR>")));
     }
 
     void batchOptions()

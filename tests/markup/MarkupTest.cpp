@@ -125,6 +125,22 @@ private Q_SLOTS:
         QCOMPARE(EscapeAngles(text), escaped);
     }
 
+    // The same cases read back: the escaping is undone exactly.
+    void unescapeAngles_data() { escapeAngles_data(); }
+
+    void unescapeAngles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(UnescapeAngles(escaped), text);
+    }
+
+    void unescapeAnglesLeavesOtherEntities()
+    {
+        QCOMPARE(UnescapeAngles(QStringLiteral("&amp;lt; &lt &LT; &lt;&gt;&gt")),
+                 QStringLiteral("&amp;lt; &lt &LT; <>&gt"));
+    }
+
     void escapeAnglesOfAMegabyte()
     {
         const QString text = repeated(QStringLiteral("<p>"), 1 << 20);

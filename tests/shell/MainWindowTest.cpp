@@ -3,6 +3,8 @@
 #include "settings/PersistedLists.h"
 #include "shell/AboutDialog.h"
 #include "shell/Dialogs.h"
+#include "shell/SplashWindow.h"
+#include "shell/StartupSteps.h"
 #include "shell/SystemInfo.h"
 
 #include <QAbstractButton>
@@ -27,8 +29,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace qv;
 using namespace qv::test;
@@ -66,6 +70,33 @@ QStringList menuEntries(QMenu& menu)
         }
     }
     return entries;
+}
+
+// What a tool tip draws: rich text as its document shows it, else the text.
+QString drawnText(const QString& tip)
+{
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// Shows the list view in front, with the tab and panel that hold it, so a
+// list that is bound only once seen gets its model.
+void bringToFront(QWidget* view)
+{
+    for (QWidget* ancestor = view; ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(ancestor->parentWidget())) {
+            stack->setCurrentWidget(ancestor);
+        }
+    }
+    view->show();
+}
+
+// The tool tip that hovering over the row shows.
+QString toolTipOf(QListView* view, int row)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    return QToolTip::text();
 }
 
 } // namespace
@@ -181,6 +212,76 @@ private Q_SLOTS:
         for (const QString& caption : captions) {
             QVERIFY2(shown.contains(caption), qPrintable(caption));
         }
+    }
+
+    // Each entry's tool tip draws the entry itself, on every list the
+    // window has, whatever markup the entry looks like.
+    void everyListShowsItsEntryAsItsToolTip_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("plain address") << QStringLiteral("http://plain.example/page.html");
+        QTest::newRow("bold keyword") << QStringLiteral("<b>Bold</b>");
+        QTest::newRow("font and image")
+            << QStringLiteral("http://x.example/<font color=red size=7>big</font><img "
+                              "src=\"/usr/share/pixmaps/debian-logo.png\">");
+        QTest::newRow("spaces kept") << QStringLiteral("two  spaces <i>and</i> &amp; an entity");
+    }
+
+    void everyListShowsItsEntryAsItsToolTip()
+    {
+        QFETCH(QString, entry);
+        h().open();
+        const QList<QListView*> views = h().window().findChildren<QListView*>();
+        QCOMPARE(views.size(), 14); // every list of the window has its view
+        for (QListView* view : views) {
+            bringToFront(view);
+            auto* list = qobject_cast<ListModel*>(view->model());
+            QVERIFY2(list != nullptr, qPrintable(view->objectName()));
+            list->append(QStringLiteral("first"));
+            list->append(entry);
+            QCOMPARE(drawnText(toolTipOf(view, 1)), entry);
+            QToolTip::hideText();
+        }
+    }
+
+    // A start-up step that fails: tried again, and what must be said is
+    // said with the splash out of the way.
+    void aStartupMessageIsNeverUnderTheSplash_data()
+    {
+        QTest::addColumn<int>("failures"); // before the step succeeds; -1: out of memory
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("fails once, then starts") << 1 << true << QStringList{};
+        QTest::newRow("fails every time")
+            << 3 << false << QStringList{QStringLiteral("Quorvane: Quorvane could not start: broken")};
+        QTest::newRow("out of memory")
+            << -1 << false
+            << QStringList{QStringLiteral("Out of Memory: Out of memory! Closing application!")};
+    }
+
+    void aStartupMessageIsNeverUnderTheSplash()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, started);
+        QFETCH(QStringList, said);
+        auto splash = std::make_unique<SplashWindow>();
+        splash->showNow();
+        int attempts = 0;
+        const bool went = RunStartupStep(
+            [&] {
+                ++attempts;
+                if (failures < 0) {
+                    throw std::bad_alloc();
+                }
+                if (attempts <= failures) {
+                    throw std::runtime_error("broken");
+                }
+            },
+            splash);
+        QCOMPARE(went, started);
+        QCOMPARE(attempts, failures < 0 ? 1 : qMin(failures + 1, 3));
+        QCOMPARE(Dialogs::shownMessages(), said);
+        QCOMPARE(splash->isVisible(), said.isEmpty());
     }
 
     void theTabsFitTheWindowWithoutClippedCaptions()

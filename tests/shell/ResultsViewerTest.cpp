@@ -1,5 +1,6 @@
 #include "WindowHarness.h"
 #include "core/EngineHosts.h"
+#include "markup/Markup.h"
 #include "session/EngineCatalogue.h"
 #include "shell/Dialogs.h"
 #include "store/ResultsDatabase.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -164,6 +166,39 @@ private Q_SLOTS:
         QCOMPARE(box->toPlainText(), shown);
     }
 
+    // The twin keeps the excerpt escaped for the report; the box shows the
+    // page's text as it stood, wrapped so that the keyword is in view.
+    void anExcerptShowsThePageTextWithTheKeywordInView()
+    {
+        const QString keyword = QStringLiteral("&lt;kw&gt;"); // typed so: shown as typed
+        const QString pageText = QStringLiteral("<td class=cell>").repeated(6) +
+                                 QStringLiteral("<b>Acme</b>") + QStringLiteral("</td>").repeated(16);
+        const QString excerpt = EscapeAngles(pageText);
+        h().storeSettings([&](MainForm& form, EngineHosts&) {
+            form.listReturned.append(QStringLiteral("**** ") + keyword + QStringLiteral(":"));
+            form.listReturnedText.append(keyword);
+            form.listReturned.append(QStringLiteral("http://page.example/"));
+            form.listReturnedText.append(excerpt);
+        });
+        h().open();
+        selectTab(3);
+        auto* box = h().find<QPlainTextEdit>(Returned.box);
+
+        h().clickRow(Returned.list, 1);
+        QCOMPARE(box->toPlainText(), pageText);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        QTextCursor atKeyword(box->document());
+        atKeyword.setPosition(static_cast<int>(pageText.indexOf(QStringLiteral("Acme"))) + 4);
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect(atKeyword)));
+
+        h().clickRow(Returned.list, 0);
+        QCOMPARE(box->toPlainText(), keyword);
+
+        h().restart();
+        QCOMPARE(h().entriesOf(Returned.twins), (QStringList{keyword, excerpt}));
+    }
+
     void theExcerptBoxesAreEmptyAfterARestart()
     {
         openFilled();
@@ -179,7 +214,11 @@ private Q_SLOTS:
     void viewFullReportOpensTheReport()
     {
         openFilled();
-        QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command2")), Qt::LeftButton);
+        auto* view = h().find<QPushButton>(QStringLiteral("Command2"));
+        QTest::mouseClick(view, Qt::LeftButton); // no search has written a report yet
+        QVERIFY(h().opened().urls.isEmpty());
+        writeReport("<table></table>\r\n");
+        QTest::mouseClick(view, Qt::LeftButton);
         QCOMPARE(h().opened().urls, QList<QUrl>{QUrl::fromLocalFile(h().program().reportPath())});
         QVERIFY(Dialogs::shownMessages().isEmpty());
     }
@@ -380,6 +419,64 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(QStringLiteral("QVN.mdb")), QByteArray(4096, 'x'));
     }
 
+    // While the links are gathered the report is still the last search's,
+    // and Save Results Page copies it; verification writes it anew, and the
+    // command waits for it.
+    void saveResultsPageWaitsOnlyForVerification()
+    {
+        LoopbackWeb web;
+        QVERIFY(web.start());
+        web.setDefaultFault(Fault::Drip);
+        web.setDripPace(8, 5);
+        const QString page = web.url(QStringLiteral("/p1.html"));
+        web.setPage(EngineAddress(engineTable().at(0), QString(), QStringLiteral("kw")).mid(7),
+                    "<a href=\"" + page.toUtf8() + "\">one</a>" + QByteArray(60, ' '));
+        web.setPage(QStringLiteral("/p1.html"), "kw" + QByteArray(60, ' '));
+        h().storeSettings([&web](MainForm& form, EngineHosts& hosts) {
+            for (const QString& key : EngineHosts::keys()) {
+                hosts.setHost(key, web.host());
+            }
+            form.trademarks.append(QStringLiteral("kw"));
+            form.timeOutAdjustSlider.setValue(2);
+        });
+        h().open();
+        const QByteArray previous = "<table><tr><td>the last report</td></tr></table>\r\n";
+        writeReport(previous);
+        const QString copy = h().folders().work() + QStringLiteral("/gathered.htm");
+        QAction* save = menuEntry(QStringLiteral("mnuSaveResults"));
+        auto* file = h().window().findChild<QMenu*>(QStringLiteral("mnuFile"));
+        bool savedWhileGathering = false;
+        bool triedWhileVerifying = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!h().program().isSearching()) {
+                return;
+            }
+            Q_EMIT file->aboutToShow();
+            if (h().program().mayCopyReport() && !savedWhileGathering) {
+                savedWhileGathering = true;
+                QVERIFY(save->isEnabled());
+                Dialogs::queueFileName(copy);
+                save->trigger();
+            } else if (!h().program().mayCopyReport() && !triedWhileVerifying) {
+                triedWhileVerifying = true;
+                QVERIFY(!save->isEnabled());
+                h().window().saveResultsPage();
+            }
+        });
+        watch.start();
+        h().window().startSearch();
+        watch.stop();
+
+        QVERIFY(savedWhileGathering);
+        QVERIFY(triedWhileVerifying);
+        QCOMPARE(contentsOf(copy), previous);
+        QCOMPARE(Dialogs::shownSaveDialogs().size(), 1);
+        QVERIFY(save->isEnabled());
+        QVERIFY(contentsOf(h().program().reportPath()).contains(page.toUtf8()));
+    }
+
     void maintenanceWaitsForARunningSearch()
     {
         LoopbackWeb web;
@@ -402,8 +499,8 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] {
             tried = true;
             QVERIFY(h().program().isSearching());
-            for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase"),
-                                         QStringLiteral("mnuSaveResults")}) {
+            for (const QString& entry :
+                 {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase")}) {
                 QVERIFY2(!menuEntry(entry)->isEnabled(), qPrintable(entry));
             }
             h().window().newSession();

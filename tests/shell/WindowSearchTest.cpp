@@ -282,6 +282,50 @@ private Q_SLOTS:
         QVERIFY(Dialogs::shownMessages().isEmpty());
     }
 
+    // The last pass's crawl has no stop test: a stop pressed there is first
+    // seen where verification would begin, which then leaves the last
+    // search's report as it was.
+    void aStopWhileTheLastPassCrawlsKeepsThePreviousReport_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Stop pressed") << false;
+        QTest::newRow("window closed") << true;
+    }
+
+    void aStopWhileTheLastPassCrawlsKeepsThePreviousReport()
+    {
+        QFETCH(bool, byClosing);
+        clickStartSearch(); // a whole search writes its report
+        QFile report(h().program().reportPath());
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray previous = report.readAll();
+        report.close();
+        QVERIFY(previous.contains("p1.html"));
+
+        m_web->setPage(QStringLiteral("/site.html"), QByteArray(300, ' ') + "<a href=\"/p2.html\">x</a>");
+        m_web->setFault(QStringLiteral("/site.html"), Fault::Drip);
+        m_web->setDripPace(8, 10);
+        h().form().spiderSites.append(m_web->url(QStringLiteral("/site.html")));
+        h().form().spiderLevel.setText(QStringLiteral("1"));
+        bool stopped = false;
+        watch([&] {
+            if (!stopped && m_web->requestedPaths().contains(QStringLiteral("/site.html"))) {
+                stopped = true;
+                if (byClosing) {
+                    h().window().close();
+                } else {
+                    QTest::mouseClick(h().find<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
+                }
+            }
+        });
+        clickStartSearch();
+
+        QVERIFY(stopped);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QCOMPARE(report.readAll(), previous);
+        QCOMPARE(m_web->requestedPaths().count(QStringLiteral("/p1.html")), 1);
+    }
+
     void whatTheSearchSurvivedIsSaidOnceWhenItHasEnded()
     {
         m_web->clearPages();

@@ -192,6 +192,27 @@ private Q_SLOTS:
         const QByteArray report = h.reportBytes();
         QVERIFY(report.contains("<a href=http://h/1>"));
         QVERIFY(report.endsWith("Returned:</font></th></tr>\r\n</table>\r\n"));
+    }
+
+    // Stop pressed during the last pass's crawl is seen before the first
+    // entry: the pass touches nothing, the previous search's report included.
+    void aStopBeforeTheFirstEntryLeavesThePreviousReport()
+    {
+        VerifyHarness h;
+        h.web.setPage(QStringLiteral("http://h/1"), QStringLiteral("acme"));
+        h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1")});
+        const QByteArray previous = h.reportBytes();
+        QVERIFY(previous.contains("http://h/1"));
+
+        h.form.listNew.clear();
+        h.form.listNewText.clear();
+        h.form.results.append(QStringLiteral("http://h/2"));
+        h.form.killProg.setValue(1);
+        VerifyResults(h.context, h.database, h.report, h.historyFailures);
+
+        QCOMPARE(h.reportBytes(), previous);
+        QCOMPARE(h.web.fetched(), QStringList{QStringLiteral("http://h/1")});
+        QVERIFY(h.form.listNew.isEmpty());
         QCOMPARE(h.database.records(Table::Current).size(), 1);
     }
 

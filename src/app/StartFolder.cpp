@@ -1,0 +1,20 @@
+#include "app/StartFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qv {
+
+QString EnterStartFolder(const QString& folder)
+{
+    const QString path = QFileInfo(folder).absoluteFilePath();
+    if (!QDir().mkpath(path)) {
+        return QStringLiteral("the folder %1 cannot be made.").arg(path);
+    }
+    if (!QDir::setCurrent(path)) {
+        return QStringLiteral("the folder %1 cannot be entered.").arg(path);
+    }
+    return QString();
+}
+
+} // namespace qv

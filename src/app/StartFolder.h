@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Makes the folder (and those above it) when missing and makes it the
+// current one, where the program keeps its history. Returns "" when done,
+// else why it could not.
+QString EnterStartFolder(const QString& folder);
+
+} // namespace qv
