@@ -28,9 +28,10 @@ QByteArray resultList(const QString& engine, const std::initializer_list<Link>& 
     const QByteArray name = engine.toUtf8();
     // The engine's own help page: the harvest drops it, as it names the engine.
     const QByteArray help =
-        siteUrl(ports, Site::Search, QStringLiteral("/help/") + engine.toLower() + QStringLiteral(".html")).toUtf8();
-    return page(name + " results",
-                "<h1>" + name + "</h1>\n<ol>\n" + items + "</ol>\n<p><a href=\"" + help + "\">Search tips</a></p>");
+        siteUrl(ports, Site::Search, QStringLiteral("/help/") + engine.toLower() + QStringLiteral(".html"))
+            .toUtf8();
+    return page(name + " results", "<h1>" + name + "</h1>\n<ol>\n" + items + "</ol>\n<p><a href=\"" + help +
+                                       "\">Search tips</a></p>");
 }
 
 QByteArray engineResults(EngineOrder engine, const Ports& ports)
@@ -56,23 +57,21 @@ QByteArray engineResults(EngineOrder engine, const Ports& ports)
                            {Site::Shop, "/teapots.html", "Teapots"}},
                           ports);
     case AltaVista:
-        return resultList(name,
-                          {{Site::Blog, "/", "The Tea Bench"}, {Site::Shop, "/offers.html", "Offers"}},
+        return resultList(name, {{Site::Blog, "/", "The Tea Bench"}, {Site::Shop, "/offers.html", "Offers"}},
                           ports);
     case Lycos:
-        return resultList(name,
-                          {{Site::Forum, "/thread/42.html", "Which kettle lasts?"},
-                           {Site::Official, "/", "Brightkettle"}},
-                          ports);
+        return resultList(
+            name,
+            {{Site::Forum, "/thread/42.html", "Which kettle lasts?"}, {Site::Official, "/", "Brightkettle"}},
+            ports);
     case HotBot:
         return resultList(name,
                           {{Site::Blog, "/2024/kettle-review.html", "Kettle review"},
                            {Site::Shop, "/teapots.html", "Teapots at Copper &amp; Steam"}},
                           ports);
     case WebCrawler:
-        return resultList(name,
-                          {{Site::Shop, "/offers.html", "Offers"}, {Site::Forum, "/", "Kitchen Talk forum"}},
-                          ports);
+        return resultList(
+            name, {{Site::Shop, "/offers.html", "Offers"}, {Site::Forum, "/", "Kitchen Talk forum"}}, ports);
     case EngineCount:
         break;
     }
@@ -96,10 +95,10 @@ QByteArray newsResults(const Ports& ports)
 
 QHash<QString, QByteArray> searchPages()
 {
-    return {{ArticlePath + QLatin1Char('/'),
-             page("rec.food.drink.tea",
-                  "<pre>From: ann@tea.example\nSubject: Brightkettle whistle too loud?\n\n"
-                  "My new Brightkettle whistles like a train. Anyone else?</pre>")}};
+    return {
+        {ArticlePath + QLatin1Char('/'),
+         page("rec.food.drink.tea", "<pre>From: ann@tea.example\nSubject: Brightkettle whistle too loud?\n\n"
+                                    "My new Brightkettle whistles like a train. Anyone else?</pre>")}};
 }
 
 QHash<QString, QByteArray> officialPages()
@@ -127,18 +126,20 @@ QHash<QString, QByteArray> blogPages(int round)
         {QStringLiteral("/"), page("The Tea Bench", "<h1>The Tea Bench</h1><p>This week: why my Brightkettle "
                                                     "stays on the stove.</p>")}};
     if (round % 2 == 0) {
-        pages.insert(QStringLiteral("/2024/kettle-review.html"),
-                     page("Five kettles reviewed", "<p>The winner: the Brightkettle Classic, quiet and quick.</p>"));
+        pages.insert(
+            QStringLiteral("/2024/kettle-review.html"),
+            page("Five kettles reviewed", "<p>The winner: the Brightkettle Classic, quiet and quick.</p>"));
     }
     return pages;
 }
 
 QHash<QString, QByteArray> forumPages(int round)
 {
-    return {{QStringLiteral("/"), page("Kitchen Talk", "<h1>Kitchen Talk</h1><p>Pans, pots and kettles.</p>")},
-            {QStringLiteral("/thread/42.html"),
-             round >= 3 ? page("Which kettle lasts?", "<p>Mine is a Brightkettle, ten years and still going.</p>")
-                        : page("Which kettle lasts?", "<p>No replies yet.</p>")}};
+    return {
+        {QStringLiteral("/"), page("Kitchen Talk", "<h1>Kitchen Talk</h1><p>Pans, pots and kettles.</p>")},
+        {QStringLiteral("/thread/42.html"),
+         round >= 3 ? page("Which kettle lasts?", "<p>Mine is a Brightkettle, ten years and still going.</p>")
+                    : page("Which kettle lasts?", "<p>No replies yet.</p>")}};
 }
 
 } // namespace
@@ -163,6 +164,11 @@ QString siteName(Site site)
 QString siteUrl(const Ports& ports, Site site, const QString& path)
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(ports.of(site)) + path;
+}
+
+QString secureSiteUrl(const Ports& ports, Site site, const QString& path)
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(ports.secureOf(site)) + path;
 }
 
 QHash<QString, QByteArray> sitePages(Site site, int round)

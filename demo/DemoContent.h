@@ -1,10 +1,11 @@
 #pragma once
 
+#include "sources/SearchSource.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 namespace qv::demo {
@@ -30,12 +31,17 @@ QString siteName(Site site); // "search", "official", ... (keys of the state fil
 struct Ports
 {
     std::array<quint16, AllSites.size()> bySite{};
+    std::array<quint16, AllSites.size()> secureBySite{}; // https; 0 where none was ever served
     quint16 of(Site site) const { return bySite[static_cast<size_t>(site)]; }
     quint16& of(Site site) { return bySite[static_cast<size_t>(site)]; }
+    quint16 secureOf(Site site) const { return secureBySite[static_cast<size_t>(site)]; }
+    quint16& secureOf(Site site) { return secureBySite[static_cast<size_t>(site)]; }
 };
 
 // "http://127.0.0.1:<port of site>" + path.
 QString siteUrl(const Ports& ports, Site site, const QString& path);
+// "https://127.0.0.1:<https port of site>" + path: the same pages over https.
+QString secureSiteUrl(const Ports& ports, Site site, const QString& path);
 
 // The pages a site serves in a search round (1, 2, 3, ...), by request
 // path. Rounds alternate: the shop's offer names the trade name in odd
@@ -49,7 +55,19 @@ struct QueryAnswer
 {
     bool isQuery = false;
     QByteArray page;
+    QByteArray contentType = "text/html";
 };
 QueryAnswer searchAnswer(const QString& path, const Ports& ports);
+
+// The modern web's two sources on the search site's https port: a
+// metasearch instance answering JSON, and an alert feed (Atom) whose
+// entries lead through a redirecting link that holds the page's address.
+inline const QString MetasearchSourceName = QStringLiteral("Demo SearXNG");
+inline const QString AlertFeedSourceName = QStringLiteral("Demo Alerts");
+SearchSources demoSources(const Ports& ports);
+
+// What those sources answer for a query path of theirs, for any keyword;
+// they list the sites' pages over https.
+QueryAnswer sourceAnswer(const QString& path, const Ports& ports);
 
 } // namespace qv::demo

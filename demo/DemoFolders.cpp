@@ -3,11 +3,15 @@
 #include "core/EngineHosts.h"
 #include "core/ListModel.h"
 #include "core/UserFolders.h"
+#include "session/CatalogueSources.h"
 #include "settings/PersistedLists.h"
 #include "settings/SettingsStore.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/StoredSources.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace qv::demo {
 
@@ -49,6 +53,16 @@ QString DemoFolders::settingsFile() const
     return configHome() + QStringLiteral("/Quorvane/Quorvane.conf");
 }
 
+QString DemoFolders::caFile() const
+{
+    return m_root + QStringLiteral("/demo-ca.pem");
+}
+
+QString DemoFolders::certificateFolder() const
+{
+    return m_root + QStringLiteral("/tls");
+}
+
 bool DemoFolders::create() const
 {
     QDir dir;
@@ -86,6 +100,46 @@ bool DemoFolders::seedSettings(const Ports& ports) const
         store.SaveListSetting(excluded, QStringLiteral("excluded"));
         store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Company, Company);
     }
+    return store.sync();
+}
+
+namespace {
+
+void placeDemoSources(SearchSources& sources, const Ports& ports)
+{
+    for (const SearchSource& demoSource : demoSources(ports)) {
+        auto stored = std::find_if(sources.begin(), sources.end(), [&](const SearchSource& source) {
+            return source.name == demoSource.name;
+        });
+        if (stored == sources.end()) {
+            sources.append(demoSource);
+        } else {
+            stored->kind = demoSource.kind;
+            stored->addressTemplate = demoSource.addressTemplate;
+        }
+    }
+}
+
+} // namespace
+
+bool DemoFolders::seedWebAccess(const Ports& ports, bool modernWeb) const
+{
+    SettingsStore store(settingsFile());
+    WebAccessSettings access = LoadWebAccess(store);
+    if (!modernWeb) {
+        if (!access.modernWeb) {
+            return true;
+        }
+        access.modernWeb = false;
+        SaveWebAccess(store, access);
+        return store.sync();
+    }
+    access.modernWeb = true;
+    access.extraCaFile = caFile();
+    SaveWebAccess(store, access);
+    SearchSources sources = LoadSearchSources(store, CatalogueSources()).sources;
+    placeDemoSources(sources, ports);
+    SaveSearchSources(store, sources);
     return store.sync();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "demo/DemoContent.h"
+#include "support/httpweb/CertificateMaker.h"
 
 #include <QMutex>
 #include <QString>
-
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace qv::test {
+class HttpLoopbackWeb;
 class LoopbackWeb;
-}
+} // namespace qv::test
 
 namespace qv::demo {
 
@@ -23,7 +25,8 @@ namespace qv::demo {
 // A search round begins with the first engine or newsgroup query that
 // follows a fetched page: a search asks all engines first and fetches the
 // candidate pages after, so every search, from the window or headless, is a
-// round of its own, and so is the first search after a start.
+// round of its own, and so is the first search after a start. A query of
+// the https sources begins a round just as an engine query does.
 class DemoWeb
 {
 public:
@@ -38,7 +41,12 @@ public:
         Continued, // on the ports of the state file, rounds going on
         Fresh,     // on new ports (no state yet, or a port was taken), from round 1
     };
-    // Serves on the calling thread, which must process events.
+    // From the next start on, every site also serves its pages over https
+    // with this certificate, and the search site the modern web's sources.
+    void serveHttps(const test::CertificateFiles& certificate);
+
+    // Serves http on the calling thread, which must process events, and
+    // https on threads of its own.
     Start start();
     void stop();
 
@@ -47,13 +55,20 @@ public:
 
 private:
     void observe(Site site, const QString& path);
+    void observeSecure(Site site, const QString& path);
+    void notePageFetched();
+    void answerQuery(const std::function<void()>& setAnswer);
     void beginRound(int round);
     bool listenOn(const Ports& ports);
+    bool listenSecure(const Ports& ports);
     void save() const;
 
     QString m_stateFile;
     std::vector<std::unique_ptr<test::LoopbackWeb>> m_servers;
+    std::vector<std::unique_ptr<test::HttpLoopbackWeb>> m_secureServers; // empty without https
+    test::CertificateFiles m_certificate;
     Ports m_ports;
+    QMutex m_roundChange; // one query at a time begins a round and sets its answer
     mutable QMutex m_mutex;
     int m_round = 0;
     bool m_pageFetched = true;

@@ -6,7 +6,13 @@
 // with its exit status. With --batch the demo searches the newsgroups too,
 // as --newsgroups would. Nothing of the user's own settings, history or
 // report is read or written.
+//
+// With --modern-web the demo web serves https too, with a certificate of a
+// demo CA made in the demo's folder, and the demo's settings turn the
+// modern web on, trust that CA and ask the demo's two sources; --batch is
+// then given --modern-web as well.
 
+#include "demo/DemoCertificates.h"
 #include "demo/DemoFolders.h"
 #include "demo/DemoWeb.h"
 
@@ -15,7 +21,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
-
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -41,8 +46,13 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.contains(QStringLiteral("--batch")) && !arguments.contains(QStringLiteral("--newsgroups"))) {
+    const bool batch = arguments.contains(QStringLiteral("--batch"));
+    const bool modernWeb = arguments.removeAll(QStringLiteral("--modern-web")) > 0;
+    if (batch && !arguments.contains(QStringLiteral("--newsgroups"))) {
         arguments << QStringLiteral("--newsgroups");
+    }
+    if (batch && modernWeb) {
+        arguments << QStringLiteral("--modern-web");
     }
 
     const DemoFolders folders;
@@ -51,6 +61,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     DemoWeb web(folders.stateFile());
+    if (modernWeb) {
+        DemoCertificates certificates(folders);
+        if (!certificates.ensure()) {
+            err << "quorvane-demo: cannot make the demo certificates: " << certificates.error() << "\n";
+            return 1;
+        }
+        web.serveHttps(certificates.server());
+    }
     const DemoWeb::Start started = web.start();
     if (started == DemoWeb::Start::Failed) {
         err << "quorvane-demo: cannot listen on 127.0.0.1.\n";
@@ -60,13 +78,18 @@ int main(int argc, char* argv[])
         err << "quorvane-demo: the demo web could not have its earlier ports again; the demo starts over.\n";
         folders.forgetEarlierRuns();
     }
-    if (!folders.seedSettings(web.ports())) {
+    if (!folders.seedSettings(web.ports()) || !folders.seedWebAccess(web.ports(), modernWeb)) {
         err << "quorvane-demo: cannot write the demo settings " << folders.settingsFile() << ".\n";
         return 1;
     }
-    err << "Quorvane demo: engines and newsgroups on 127.0.0.1:" << web.ports().of(Site::Search) << ", sites on "
-        << portList(web.ports()) << "; keyword " << Keyword << "; search round " << web.round() + 1
-        << " comes next; files in " << folders.root() << "\n";
+    err << "Quorvane demo: engines and newsgroups on 127.0.0.1:" << web.ports().of(Site::Search)
+        << ", sites on " << portList(web.ports()) << "; keyword " << Keyword << "; search round "
+        << web.round() + 1 << " comes next; files in " << folders.root() << "\n";
+    if (modernWeb) {
+        err << "Quorvane demo: the modern web, with sources " << MetasearchSourceName << " and "
+            << AlertFeedSourceName << " on https://127.0.0.1:" << web.ports().secureOf(Site::Search)
+            << ", trusting the demo CA " << folders.caFile() << "\n";
+    }
     err.flush();
 
     QProcess program;
@@ -86,7 +109,8 @@ int main(int argc, char* argv[])
     });
     QObject::connect(&program, &QProcess::errorOccurred, &app, [&](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            err << "quorvane-demo: cannot start " << program.program() << ": " << program.errorString() << "\n";
+            err << "quorvane-demo: cannot start " << program.program() << ": " << program.errorString()
+                << "\n";
             err.flush();
             app.quit();
         }

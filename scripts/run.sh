@@ -8,7 +8,9 @@
 #
 # scripts/run.sh --demo [ARGUMENTS...] runs it instead against the demo web
 # on 127.0.0.1, with settings, history and report of the demo's own under
-# $XDG_DATA_HOME/Quorvane-demo; the user's own are never touched.
+# $XDG_DATA_HOME/Quorvane-demo; the user's own are never touched. With
+# --demo --modern-web it searches the modern web: the demo web serves https
+# with a certificate of a demo CA that only the demo's settings trust.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -44,16 +44,16 @@ QByteArray responseOf(const HttpAnswer& answer)
     return out + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
 }
 
-quint16 listenOn(QTcpServer* server)
+quint16 listenOn(QTcpServer* server, quint16 port)
 {
-    return server->listen(QHostAddress::LocalHost, 0) ? server->serverPort() : 0;
+    return server->listen(QHostAddress::LocalHost, port) ? server->serverPort() : 0;
 }
 
 } // namespace
 
 HttpLoopbackServer::HttpLoopbackServer(HttpLoopbackWeb& web) : m_web(web) {}
 
-quint16 HttpLoopbackServer::listenPlain()
+quint16 HttpLoopbackServer::listenPlain(quint16 port)
 {
     auto* server = new QTcpServer(this);
     connect(server, &QTcpServer::newConnection, this, [this, server] {
@@ -61,10 +61,10 @@ quint16 HttpLoopbackServer::listenPlain()
             serve(socket);
         }
     });
-    return listenOn(server);
+    return listenOn(server, port);
 }
 
-quint16 HttpLoopbackServer::listenTls(const QString& certificateFile, const QString& keyFile)
+quint16 HttpLoopbackServer::listenTls(const QString& certificateFile, const QString& keyFile, quint16 port)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(QSslCertificate(readFile(certificateFile), QSsl::Pem));
@@ -77,7 +77,7 @@ quint16 HttpLoopbackServer::listenTls(const QString& certificateFile, const QStr
             serve(socket);
         }
     });
-    return listenOn(server);
+    return listenOn(server, port);
 }
 
 void HttpLoopbackServer::serve(QTcpSocket* socket)

@@ -17,8 +17,8 @@ class HttpLoopbackServer : public QObject
 public:
     explicit HttpLoopbackServer(HttpLoopbackWeb& web);
 
-    quint16 listenPlain();
-    quint16 listenTls(const QString& certificateFile, const QString& keyFile);
+    quint16 listenPlain(quint16 port);
+    quint16 listenTls(const QString& certificateFile, const QString& keyFile, quint16 port);
 
 private:
     void serve(QTcpSocket* socket);

@@ -52,21 +52,21 @@ HttpLoopbackWeb::~HttpLoopbackWeb()
     m_thread->wait();
 }
 
-quint16 HttpLoopbackWeb::listenPlain()
+quint16 HttpLoopbackWeb::listenPlain(quint16 port)
 {
-    quint16 port = 0;
+    quint16 listened = 0;
     QMetaObject::invokeMethod(
-        m_server, [&] { port = m_server->listenPlain(); }, Qt::BlockingQueuedConnection);
-    return port;
+        m_server, [&] { listened = m_server->listenPlain(port); }, Qt::BlockingQueuedConnection);
+    return listened;
 }
 
-quint16 HttpLoopbackWeb::listenTls(const QString& certificateFile, const QString& keyFile)
+quint16 HttpLoopbackWeb::listenTls(const QString& certificateFile, const QString& keyFile, quint16 port)
 {
-    quint16 port = 0;
+    quint16 listened = 0;
     QMetaObject::invokeMethod(
-        m_server, [&] { port = m_server->listenTls(certificateFile, keyFile); },
+        m_server, [&] { listened = m_server->listenTls(certificateFile, keyFile, port); },
         Qt::BlockingQueuedConnection);
-    return port;
+    return listened;
 }
 
 void HttpLoopbackWeb::setAnswer(const QString& path, const HttpAnswer& answer)
@@ -92,6 +92,18 @@ void HttpLoopbackWeb::setRedirect(const QString& path, const QByteArray& locatio
     setAnswer(path, answer);
 }
 
+void HttpLoopbackWeb::clearAnswers()
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers.clear();
+}
+
+void HttpLoopbackWeb::setRequestObserver(std::function<void(const QString& path)> observer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observer = std::move(observer);
+}
+
 QList<QByteArray> HttpLoopbackWeb::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -106,9 +118,18 @@ int HttpLoopbackWeb::connectionCount() const
 
 HttpAnswer HttpLoopbackWeb::answerFor(const QByteArray& head)
 {
+    const QString path = pathOf(head);
+    std::function<void(const QString&)> observer;
+    {
+        QMutexLocker lock(&m_mutex);
+        observer = m_observer;
+    }
+    if (observer) {
+        observer(path); // unlocked: it may set answers
+    }
     QMutexLocker lock(&m_mutex);
     m_requests.append(head);
-    return m_answers.value(pathOf(head), notFound());
+    return m_answers.value(path, notFound());
 }
 
 void HttpLoopbackWeb::countConnection()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -30,13 +31,19 @@ public:
     HttpLoopbackWeb(const HttpLoopbackWeb&) = delete;
     HttpLoopbackWeb& operator=(const HttpLoopbackWeb&) = delete;
 
-    // The port listened on, 0 when listening failed.
-    quint16 listenPlain();
-    quint16 listenTls(const QString& certificateFile, const QString& keyFile);
+    // The port listened on, 0 when listening failed; on the given port, or
+    // on one the system picks when it is 0.
+    quint16 listenPlain(quint16 port = 0);
+    quint16 listenTls(const QString& certificateFile, const QString& keyFile, quint16 port = 0);
 
     void setAnswer(const QString& path, const HttpAnswer& answer);
     void setPage(const QString& path, const QByteArray& body, const QByteArray& contentType = "text/html");
     void setRedirect(const QString& path, const QByteArray& location, int status = 302);
+    void clearAnswers();
+
+    // Called with the path of every request before it is looked up, on the
+    // serving thread, so it may still set the answer it asks for.
+    void setRequestObserver(std::function<void(const QString& path)> observer);
 
     // The heads of the requests received, in arrival order.
     QList<QByteArray> requests() const;
@@ -49,6 +56,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QHash<QString, HttpAnswer> m_answers;
+    std::function<void(const QString& path)> m_observer;
     QList<QByteArray> m_requests;
     int m_connections = 0;
     std::unique_ptr<QThread> m_thread;
