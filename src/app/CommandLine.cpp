@@ -85,6 +85,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("With --batch: print the results as JSON on standard output."));
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("The folder to run in."),
                                     QStringLiteral("DIR"));
     const QCommandLineOption schedule(
@@ -92,7 +95,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
-    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, folder, schedule});
+    parser.addOptions(
+        {help, version, paths, batch, verbose, site, levels, newsgroups, json, folder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -116,14 +120,15 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
     }
     line.folder = parser.value(folder);
-    const bool batchOnly =
-        parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
+    const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
+                           parser.isSet(newsgroups) || parser.isSet(json);
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly, line);
     }
     if (!parser.isSet(batch)) {
         if (batchOnly) {
-            return refuse(QStringLiteral("--verbose, --site, --levels and --newsgroups go with --batch."));
+            return refuse(
+                QStringLiteral("--verbose, --site, --levels, --newsgroups and --json go with --batch."));
         }
         return line;
     }
@@ -135,6 +140,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.batch.sites = parser.values(site);
     line.batch.levels = parser.value(levels);
     line.batch.newsgroups = parser.isSet(newsgroups);
+    line.batch.json = parser.isSet(json);
     return line;
 }
 

@@ -44,4 +44,26 @@ QString EscapeAngles(const QString& text)
     return escaped;
 }
 
+QString UnescapeAngles(const QString& text)
+{
+    if (!text.contains(u'&')) {
+        return text;
+    }
+    QString unescaped;
+    unescaped.reserve(text.size());
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view.sliced(i).startsWith(u"&lt;")) {
+            unescaped.append(u'<');
+            i += 3;
+        } else if (view.sliced(i).startsWith(u"&gt;")) {
+            unescaped.append(u'>');
+            i += 3;
+        } else {
+            unescaped.append(view.at(i));
+        }
+    }
+    return unescaped;
+}
+
 } // namespace qv
