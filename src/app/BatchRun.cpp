@@ -6,7 +6,10 @@
 #include "app/StopSignals.h"
 #include "verify/ResultEntries.h"
 #include "verify/SessionComparison.h"
+#include "report/ResultPages.h"
+#include "report/ResultsExport.h"
 
+#include <QFile>
 #include <QTextStream>
 
 namespace qv {
@@ -22,24 +25,33 @@ void applyOptions(const BatchOptions& options, MainForm& form)
     form.checkNews.setValue(options.newsgroups ? 1 : 0);
 }
 
-int pageEntries(const ListModel& pages, const ListModel& twins)
-{
-    int count = 0;
-    for (int i = 0; i < pages.count(); ++i) {
-        if (!IsGroupHeader(pages, twins, i)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 QString summary(const MainForm& form)
 {
-    return QStringLiteral("New This Time: %1, Still There: %2, Gone: %3, Returned: %4")
-        .arg(pageEntries(form.listNew, form.listNewText))
-        .arg(pageEntries(form.listCurrent, form.listCurrentText))
-        .arg(pageEntries(form.listRemoved, form.listRemovedText))
-        .arg(pageEntries(form.listReturned, form.listReturnedText));
+    QStringList counts;
+    for (const ResultGroupInfo& group : resultGroups()) {
+        counts << QStringLiteral("%1: %2").arg(group.title).arg(resultPages(form, group).size());
+    }
+    return counts.join(QStringLiteral(", "));
+}
+
+int exitStatus(const Program& program, bool saved)
+{
+    if (StopSignals::exitStatus() != 0) {
+        return StopSignals::exitStatus();
+    }
+    const int status = program.exitStatus();
+    return status == 0 && !saved ? 1 : status;
+}
+
+// The results document on standard output, for the script that runs us.
+void printResultsJson(const MainForm& form, const QStringList& warnings, int status)
+{
+    QFile out;
+    if (out.open(stdout, QIODevice::WriteOnly)) {
+        // The modern web's unchecked pages are not yet kept by the program.
+        out.write(ResultsJson(form, {{}, warnings, status}));
+        out.flush();
+    }
 }
 
 } // namespace
@@ -55,6 +67,9 @@ int RunBatch(const BatchOptions& options)
         // touches neither.
         err << "Quorvane: " << program.folderLockProblem() << '\n';
         err.flush();
+        if (options.json) {
+            printResultsJson(MainForm(), {program.folderLockProblem()}, 4);
+        }
         return 4;
     }
     MainForm& form = program.form();
@@ -69,19 +84,20 @@ int RunBatch(const BatchOptions& options)
     program.Command1_Click();
 
     const bool saved = program.save(nullptr);
-    for (const QString& warning : program.warnings()) {
-        err << "Quorvane: " << warning << '\n';
-    }
+    QStringList warnings = program.warnings();
     if (!saved) {
-        err << "Quorvane: the settings could not be saved to " << program.store().filePath() << ".\n";
+        warnings << QStringLiteral("the settings could not be saved to %1.").arg(program.store().filePath());
+    }
+    for (const QString& warning : warnings) {
+        err << "Quorvane: " << warning << '\n';
     }
     err << summary(form) << '\n';
     err.flush();
-    if (StopSignals::exitStatus() != 0) {
-        return StopSignals::exitStatus();
+    const int status = exitStatus(program, saved);
+    if (options.json) {
+        printResultsJson(form, warnings, status);
     }
-    const int status = program.exitStatus();
-    return status == 0 && !saved ? 1 : status;
+    return status;
 }
 
 } // namespace qv

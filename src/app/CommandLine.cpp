@@ -109,6 +109,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("With --batch: print the results as JSON on standard output."));
     const QCommandLineOption folder(
         QStringLiteral("folder"),
         QStringLiteral("Start in DIR, made when missing: its QVN.mdb is the history used."),
@@ -124,7 +127,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
     parser.addOptions(
-        {help, version, paths, batch, verbose, site, levels, newsgroups, folder, userFolder, schedule});
+        {help, version, paths, batch, verbose, site, levels, newsgroups, json, folder, userFolder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -153,14 +156,15 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty()) {
         return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
     }
-    const bool batchOnly =
-        parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
+    const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
+                           parser.isSet(newsgroups) || parser.isSet(json);
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly, line);
     }
     if (!parser.isSet(batch)) {
         if (batchOnly) {
-            return refuse(QStringLiteral("--verbose, --site, --levels and --newsgroups go with --batch."));
+            return refuse(
+                QStringLiteral("--verbose, --site, --levels, --newsgroups and --json go with --batch."));
         }
         return line;
     }
@@ -172,6 +176,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.batch.sites = parser.values(site);
     line.batch.levels = parser.value(levels);
     line.batch.newsgroups = parser.isSet(newsgroups);
+    line.batch.json = parser.isSet(json);
     return line;
 }
 

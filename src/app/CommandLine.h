@@ -12,6 +12,7 @@ struct BatchOptions
     QStringList sites; // appended to the additional sites, in order
     QString levels;    // the crawl depth's text: "", "1", "2" or "3"
     bool newsgroups = false;
+    bool json = false; // the results as a JSON document on standard output
 };
 
 struct CommandLine

@@ -23,6 +23,16 @@ const std::array<ResultGroupInfo, 4>& resultGroups()
     return groups;
 }
 
+QString keywordHeaderEntry(const QString& keyword)
+{
+    return QStringLiteral("**** ") + keyword + QStringLiteral(":");
+}
+
+bool isKeywordHeader(const QString& entry, const QString& twin)
+{
+    return entry == keywordHeaderEntry(twin);
+}
+
 const ResultGroupInfo& resultGroup(ResultGroup group)
 {
     return resultGroups()[static_cast<std::size_t>(group)];

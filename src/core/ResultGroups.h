@@ -35,6 +35,12 @@ struct ResultGroupInfo
     QString excerptName;  // the panel's excerpt box: "textNew"
 };
 
+// The entry that heads a keyword's pages in each result list: "**** keyword:".
+// Its twin entry is the keyword itself.
+QString keywordHeaderEntry(const QString& keyword);
+// Whether a list entry, beside its twin, is such a header rather than a page.
+bool isKeywordHeader(const QString& entry, const QString& twin);
+
 // The four groups, in their order.
 const std::array<ResultGroupInfo, 4>& resultGroups();
 const ResultGroupInfo& resultGroup(ResultGroup group);

@@ -46,23 +46,24 @@ QString EscapeAngles(const QString& text)
 
 QString UnescapeAngles(const QString& text)
 {
-    static const QString lessThan = QStringLiteral("&lt;");
-    static const QString greaterThan = QStringLiteral("&gt;");
-    QString plain;
-    plain.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QStringView rest = QStringView(text).mid(i);
-        if (rest.startsWith(lessThan)) {
-            plain.append(u'<');
-            i += lessThan.size() - 1;
-        } else if (rest.startsWith(greaterThan)) {
-            plain.append(u'>');
-            i += greaterThan.size() - 1;
+    if (!text.contains(u'&')) {
+        return text;
+    }
+    QString unescaped;
+    unescaped.reserve(text.size());
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view.sliced(i).startsWith(u"&lt;")) {
+            unescaped.append(u'<');
+            i += 3;
+        } else if (view.sliced(i).startsWith(u"&gt;")) {
+            unescaped.append(u'>');
+            i += 3;
         } else {
-            plain.append(text.at(i));
+            unescaped.append(view.at(i));
         }
     }
-    return plain;
+    return unescaped;
 }
 
 } // namespace qv

@@ -10,9 +10,10 @@ QString StripTags(const QString& text);
 // The text with every "<" written as "&lt;" and every ">" as "&gt;".
 QString EscapeAngles(const QString& text);
 
-// Undoes EscapeAngles: every "&lt;" reads "<" again and every "&gt;" ">".
-// An "&lt;" that stood on the page itself comes out as "<" too, as a
-// browser shows it.
+// Undoes EscapeAngles: every "&lt;" becomes "<" and every "&gt;" becomes ">",
+// and nothing else changes. An excerpt is stored escaped; this gives it back
+// as it stood on the page (where the page itself wrote "&lt;" as text, that
+// text cannot be told from an escaped "<" and comes back as "<").
 QString UnescapeAngles(const QString& text);
 
 } // namespace qv

@@ -69,8 +69,21 @@ QFileDialog* Dialogs::makeSaveDialog(QWidget* parent, const SaveRequest& request
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
                        QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, request.pattern));
+    QList<Dialogs::FileType> types{{request.filterName, request.pattern, request.defaultSuffix}};
+    types += request.otherTypes;
+    QStringList filters;
+    for (const Dialogs::FileType& type : types) {
+        filters << QStringLiteral("%1 (%2)").arg(type.filterName, type.pattern);
+    }
+    dialog->setNameFilters(filters);
     dialog->setDefaultSuffix(request.defaultSuffix);
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog, filters, types](const QString& filter) {
+                         const qsizetype chosen = filters.indexOf(filter);
+                         if (chosen >= 0) {
+                             dialog->setDefaultSuffix(types.at(chosen).suffix);
+                         }
+                     });
     if (!request.proposedName.isEmpty()) {
         dialog->selectFile(request.proposedName);
     }

@@ -22,13 +22,20 @@ public:
     static MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                                  MessageButtons buttons);
 
+    struct FileType
+    {
+        QString filterName;
+        QString pattern;
+        QString suffix;
+    };
     struct SaveRequest
     {
         QString title;
         QString filterName; // shown to the user
         QString pattern;    // what the filter matches
         QString defaultSuffix;
-        QString proposedName; // "" proposes none
+        QString proposedName;       // "" proposes none
+        QList<FileType> otherTypes; // offered after the first; choosing one makes its suffix the default
     };
     // The chosen file name, with the default suffix added to a name typed
     // without one; "" when cancelled.

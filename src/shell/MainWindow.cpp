@@ -10,6 +10,7 @@
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
 #include "shell/ReportCopy.h"
+#include "shell/ResultsFile.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetEffects.h"
@@ -75,6 +76,8 @@ void MainWindow::buildMenus()
     QAction* save = add(file, QStringLiteral("mnuSaveResults"), QStringLiteral("&Save Results Page"),
                         &MainWindow::saveResultsPage);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* exportResults = add(file, QStringLiteral("mnuExportResults"),
+                                 QStringLiteral("&Export Results..."), &MainWindow::exportResults);
     file->addSeparator();
     QAction* clear = add(file, QStringLiteral("mnuClearDatabase"), QStringLiteral("&Clear Database"),
                          &MainWindow::clearDatabase);
@@ -82,7 +85,7 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_waitForSearch = {newSession, clear};
+    m_waitForSearch = {newSession, exportResults, clear};
     m_saveResults = save;
     connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshSaveResults(); }); });
 
@@ -276,6 +279,36 @@ Dialogs::SaveRequest MainWindow::saveResultsRequest() const
     request.pattern = QStringLiteral("*.htm*");
     request.defaultSuffix = QStringLiteral("htm");
     request.proposedName = m_lastSaveName;
+    return request;
+}
+
+// While a search runs its lists are still filling: the export waits, as
+// Save Results Page does, so it never holds half a search.
+void MainWindow::exportResults()
+{
+    if (m_program.isSearching()) {
+        return;
+    }
+    const QString target = Dialogs::saveFileName(this, exportResultsRequest());
+    if (target.isEmpty()) {
+        return;
+    }
+    m_lastExportName = target;
+    const QString failure = WriteResultsFile(m_program, target);
+    if (!failure.isEmpty()) {
+        Dialogs::message(this, failure, QString(), MessageButtons::Ok);
+    }
+}
+
+Dialogs::SaveRequest MainWindow::exportResultsRequest() const
+{
+    Dialogs::SaveRequest request;
+    request.title = QStringLiteral("Export Results");
+    request.filterName = QStringLiteral("JSON");
+    request.pattern = QStringLiteral("*.json");
+    request.defaultSuffix = QStringLiteral("json");
+    request.proposedName = m_lastExportName;
+    request.otherTypes = {{QStringLiteral("CSV"), QStringLiteral("*.csv"), QStringLiteral("csv")}};
     return request;
 }
 

@@ -33,9 +33,13 @@ public:
     // What File > Save Results Page asks the file dialog.
     Dialogs::SaveRequest saveResultsRequest() const;
 
+    // What File > Export Results... asks the file dialog.
+    Dialogs::SaveRequest exportResultsRequest() const;
+
     // The File and View menus' commands.
     void newSession();
     void saveResultsPage();
+    void exportResults();
     void clearDatabase();
     void toggleStatusBar();
     void refresh();
@@ -82,6 +86,7 @@ private:
     QList<QAction*> m_waitForSearch;
     QAction* m_saveResults = nullptr;
     QString m_lastSaveName;
+    QString m_lastExportName;
     bool m_closeAfterSearch = false;
 };
 

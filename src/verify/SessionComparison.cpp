@@ -2,6 +2,7 @@
 
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 #include "report/ResultsReport.h"
 #include "store/ResultsDatabase.h"
 #include "verify/HistoryFailures.h"
@@ -61,7 +62,7 @@ SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, 
 
 QString SessionComparison::groupHeader(const QString& keyword)
 {
-    return QStringLiteral("**** ") + keyword + QStringLiteral(":");
+    return keywordHeaderEntry(keyword);
 }
 
 void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)

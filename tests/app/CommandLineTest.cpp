@@ -26,6 +26,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--batch"), QStringLiteral("x")} << CommandLine::Refuse;
         QTest::newRow("site without batch")
             << QStringList{QStringLiteral("--site"), QStringLiteral("http://h/")} << CommandLine::Refuse;
+        QTest::newRow("json without batch") << QStringList{QStringLiteral("--json")} << CommandLine::Refuse;
         QTest::newRow("site without its address")
             << QStringList{QStringLiteral("--batch"), QStringLiteral("--site")} << CommandLine::Refuse;
         QTest::newRow("levels out of range")
@@ -98,15 +99,17 @@ private Q_SLOTS:
 
     void batchOptions()
     {
-        const CommandLine line = ParseCommandLine(
-            {QStringLiteral("quorvane"), QStringLiteral("--batch"), QStringLiteral("--site"),
-             QStringLiteral("http://a/"), QStringLiteral("--site=b.example"), QStringLiteral("--levels"),
-             QStringLiteral("2"), QStringLiteral("--newsgroups"), QStringLiteral("--verbose")});
+        const CommandLine line =
+            ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch"), QStringLiteral("--site"),
+                              QStringLiteral("http://a/"), QStringLiteral("--site=b.example"),
+                              QStringLiteral("--levels"), QStringLiteral("2"), QStringLiteral("--newsgroups"),
+                              QStringLiteral("--verbose"), QStringLiteral("--json")});
         QCOMPARE(line.action, CommandLine::RunBatch);
         QCOMPARE(line.batch.sites, (QStringList{QStringLiteral("http://a/"), QStringLiteral("b.example")}));
         QCOMPARE(line.batch.levels, QStringLiteral("2"));
         QVERIFY(line.batch.newsgroups);
         QVERIFY(line.batch.verbose);
+        QVERIFY(line.batch.json);
 
         const CommandLine plain = ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch")});
         QVERIFY(plain.folder.isEmpty());
@@ -114,6 +117,7 @@ private Q_SLOTS:
         QVERIFY(plain.batch.levels.isEmpty());
         QVERIFY(!plain.batch.newsgroups);
         QVERIFY(!plain.batch.verbose);
+        QVERIFY(!plain.batch.json);
     }
 
     // --schedule alone (last, or before another option) asks what is scheduled.

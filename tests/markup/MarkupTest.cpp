@@ -123,22 +123,33 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, escaped);
         QCOMPARE(EscapeAngles(text), escaped);
+        QCOMPARE(UnescapeAngles(escaped), text);
     }
 
-    // The same cases read back: the escaping is undone exactly.
-    void unescapeAngles_data() { escapeAngles_data(); }
-
-    void unescapeAngles()
+    // Only what EscapeAngles writes is undone; every other "&" stays.
+    void unescapeAnglesLeavesOtherEntities_data()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, escaped);
-        QCOMPARE(UnescapeAngles(escaped), text);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unescaped");
+        QTest::newRow("without the semicolon") << "&lt &gt x&lt"
+                                               << "&lt &gt x&lt";
+        QTest::newRow("upper case") << "&LT;&Gt;"
+                                    << "&LT;&Gt;";
+        QTest::newRow("escaped ampersand first") << "&amp;lt;"
+                                                 << "&amp;lt;";
+        QTest::newRow("doubled ampersand") << "&&lt;;"
+                                           << "&<;";
+        QTest::newRow("adjacent") << "&lt;&lt;&gt;&gt;"
+                                  << "<<>>";
+        QTest::newRow("at the very end") << "a&gt;"
+                                         << "a>";
     }
 
     void unescapeAnglesLeavesOtherEntities()
     {
-        QCOMPARE(UnescapeAngles(QStringLiteral("&amp;lt; &lt &LT; &lt;&gt;&gt")),
-                 QStringLiteral("&amp;lt; &lt &LT; <>&gt"));
+        QFETCH(QString, text);
+        QFETCH(QString, unescaped);
+        QCOMPARE(UnescapeAngles(text), unescaped);
     }
 
     void escapeAnglesOfAMegabyte()

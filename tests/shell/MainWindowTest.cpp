@@ -396,10 +396,11 @@ private Q_SLOTS:
         }
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
-        QCOMPARE(menuEntries(*menus.at(0)),
-                 (QStringList{QStringLiteral("&New Session|"), QStringLiteral("&Save Results Page|Ctrl+S"),
-                              QStringLiteral("-"), QStringLiteral("&Clear Database|"), QStringLiteral("-"),
-                              QStringLiteral("E&xit|")}));
+        QCOMPARE(
+            menuEntries(*menus.at(0)),
+            (QStringList{QStringLiteral("&New Session|"), QStringLiteral("&Save Results Page|Ctrl+S"),
+                         QStringLiteral("&Export Results...|"), QStringLiteral("-"),
+                         QStringLiteral("&Clear Database|"), QStringLiteral("-"), QStringLiteral("E&xit|")}));
         QCOMPARE(menuEntries(*menus.at(1)), (QStringList{QStringLiteral("Status &Bar|"), QStringLiteral("-"),
                                                          QStringLiteral("&Refresh|")}));
         QCOMPARE(menuEntries(*menus.at(2)),

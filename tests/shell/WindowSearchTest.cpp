@@ -32,6 +32,7 @@ struct Glimpse
     bool clipsPlaying = false;
     QString label;
     bool newSessionEnabled = true;
+    bool exportEnabled = true;
 };
 
 QString shownClip(const ClipPlayer* clip)
@@ -75,6 +76,8 @@ class WindowSearchTest : public QObject
         seen.label = h().find<QLabel>(QStringLiteral("ProgressLabel"))->text();
         seen.newSessionEnabled =
             h().window().findChild<QAction*>(QStringLiteral("mnuNewSession"))->isEnabled();
+        seen.exportEnabled =
+            h().window().findChild<QAction*>(QStringLiteral("mnuExportResults"))->isEnabled();
         return seen;
     }
 
@@ -147,6 +150,7 @@ private Q_SLOTS:
         QCOMPARE(first.animation2, QString());
         QCOMPARE(first.label, QStringLiteral("Searching Infoseek for acme"));
         QVERIFY(!first.newSessionEnabled);
+        QVERIFY(!first.exportEnabled);
         const auto verifying = std::find_if(m_glimpses.cbegin(), m_glimpses.cend(),
                                             [](const Glimpse& g) { return !g.animation2.isEmpty(); });
         QVERIFY(verifying != m_glimpses.cend());
@@ -165,6 +169,7 @@ private Q_SLOTS:
         QVERIFY(!after.clipsPlaying);
         QCOMPARE(after.label, QString());
         QVERIFY(after.newSessionEnabled);
+        QVERIFY(after.exportEnabled);
         QCOMPARE(h().find<QLabel>(QStringLiteral("panelStatus"))->text(), QStringLiteral("Done processing"));
         QCOMPARE(h().find<QProgressBar>(QStringLiteral("ProgressBar"))->value(), 0);
 

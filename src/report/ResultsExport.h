@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/UncheckedPage.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace qv {
+
+class MainForm;
+
+// How the search behind the exported results went.
+struct SearchOutcome
+{
+    UncheckedPages unchecked;
+    QStringList warnings; // one plain-text line each
+    int exitStatus = 0;
+};
+
+// The four result groups as one JSON document, UTF-8; its fields are
+// described in docs/results-json.md.
+QByteArray ResultsJson(const MainForm& form, const SearchOutcome& outcome);
+
+// The four result groups as CSV, UTF-8: a header row, then one row a page
+// (group, keyword, address, excerpt), every field quoted. A field that a
+// spreadsheet would take for a formula gets a leading "'".
+QByteArray ResultsCsv(const MainForm& form);
+
+// One CSV field, quoted, its quotes doubled, guarded against formulas.
+QByteArray CsvField(const QString& text);
+
+} // namespace qv

@@ -1,0 +1,41 @@
+#include "shell/ResultsFile.h"
+
+#include "app/Program.h"
+#include "report/ResultsExport.h"
+
+#include <QSaveFile>
+
+namespace qv {
+
+namespace {
+
+QByteArray exportedContents(const Program& program, const QString& target)
+{
+    if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        return ResultsCsv(program.form());
+    }
+    // The modern web's unchecked pages are not yet kept by the program.
+    return ResultsJson(program.form(), {{}, program.warnings(), program.exitStatus()});
+}
+
+} // namespace
+
+QString WriteResultsFile(const Program& program, const QString& target)
+{
+    const QByteArray contents = exportedContents(program, target);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());
+    }
+    if (file.write(contents) != contents.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("%1 cannot be written: %2").arg(target, why);
+    }
+    if (!file.commit()) {
+        return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());
+    }
+    return {};
+}
+
+} // namespace qv

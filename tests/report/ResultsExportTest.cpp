@@ -1,0 +1,254 @@
+#include "report/ResultsExport.h"
+
+#include "core/MainForm.h"
+#include "support/ResultsJsonFields.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qv;
+
+namespace {
+
+struct Entry
+{
+    QString address; // "" for a keyword's header entry
+    QString text;    // the excerpt as stored, or the keyword at a header
+};
+
+void fill(ListModel& pages, ListModel& texts, const QList<Entry>& entries)
+{
+    for (const Entry& entry : entries) {
+        pages.append(entry.address.isEmpty() ? QStringLiteral("**** ") + entry.text + QLatin1Char(':')
+                                             : entry.address);
+        texts.append(entry.text);
+    }
+}
+
+QJsonObject page(const QString& keyword, const QString& address, const QString& excerpt)
+{
+    return {{QStringLiteral("keyword"), keyword},
+            {QStringLiteral("address"), address},
+            {QStringLiteral("excerpt"), excerpt}};
+}
+
+QJsonObject group(const QString& title, const QJsonArray& pages)
+{
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("count"), static_cast<int>(pages.size())},
+            {QStringLiteral("pages"), pages}};
+}
+
+QJsonObject parsed(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
+}
+
+// Two keywords in New This Time, one in Gone, none in Still There, a page
+// of no keyword's header in Returned.
+void fillForm(MainForm& form)
+{
+    fill(form.listNew, form.listNewText,
+         {{{}, QStringLiteral("acme")},
+          {QStringLiteral("http://a.example/1"), QStringLiteral("an &lt;acme&gt; kettle")},
+          {QStringLiteral("http://a.example/2"), QStringLiteral("acme & co")},
+          {{}, QStringLiteral("bolt")},
+          {QStringLiteral("http://b.example/"), QStringLiteral("bolt")}});
+    fill(form.listCurrent, form.listCurrentText,
+         {{{}, QStringLiteral("acme")}, {{}, QStringLiteral("bolt")}});
+    fill(form.listRemoved, form.listRemovedText,
+         {{{}, QStringLiteral("bolt")},
+          {QStringLiteral("http://gone.example/"), QStringLiteral("TM Removed from site")}});
+    fill(form.listReturned, form.listReturnedText,
+         {{QStringLiteral("http://back.example/"), QStringLiteral("back")}});
+}
+
+// The rows Python's csv module reads from the file, or one row saying why not.
+QList<QStringList> readByPython(const QByteArray& csv)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("results.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size()) {
+        return {{QStringLiteral("<cannot write>")}};
+    }
+    file.close();
+    QProcess python;
+    python.start(
+        QStandardPaths::findExecutable(QStringLiteral("python3")),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv, json, sys\n"
+                        "with open(sys.argv[1], newline='', encoding='utf-8', errors='strict') as f:\n"
+                        "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+         path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        return {{QStringLiteral("<python3: ") + QString::fromUtf8(python.readAllStandardError()) + u'>'}};
+    }
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray()) {
+            fields << field.toString();
+        }
+        rows << fields;
+    }
+    return rows;
+}
+
+const QStringList CsvHeader{QStringLiteral("group"), QStringLiteral("keyword"), QStringLiteral("address"),
+                            QStringLiteral("excerpt")};
+
+} // namespace
+
+class ResultsExportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void jsonHoldsEachGroupsPagesUnderTheirKeywords()
+    {
+        MainForm form;
+        fillForm(form);
+        const SearchOutcome outcome{
+            {{QStringLiteral("http://slow.example/"), QStringLiteral("acme"), QStringLiteral("time-out")}},
+            {QStringLiteral("no search engine answered for bolt")},
+            3};
+
+        const QJsonObject document = parsed(ResultsJson(form, outcome));
+
+        const QJsonObject expected{
+            {QStringLiteral("format_version"), 1},
+            {QStringLiteral("groups"),
+             QJsonObject{
+                 {QStringLiteral("new"),
+                  group(QStringLiteral("New This Time"),
+                        {page(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
+                              QStringLiteral("an <acme> kettle")),
+                         page(QStringLiteral("acme"), QStringLiteral("http://a.example/2"),
+                              QStringLiteral("acme & co")),
+                         page(QStringLiteral("bolt"), QStringLiteral("http://b.example/"),
+                              QStringLiteral("bolt"))})},
+                 {QStringLiteral("still_there"), group(QStringLiteral("Still There"), {})},
+                 {QStringLiteral("gone"),
+                  group(QStringLiteral("Gone"),
+                        {page(QStringLiteral("bolt"), QStringLiteral("http://gone.example/"),
+                              QStringLiteral("TM Removed from site"))})},
+                 {QStringLiteral("returned"),
+                  group(QStringLiteral("Returned"),
+                        {page(QString(), QStringLiteral("http://back.example/"), QStringLiteral("back"))})}}},
+            {QStringLiteral("unchecked"),
+             QJsonArray{QJsonObject{{QStringLiteral("keyword"), QStringLiteral("acme")},
+                                    {QStringLiteral("address"), QStringLiteral("http://slow.example/")},
+                                    {QStringLiteral("reason"), QStringLiteral("time-out")}}}},
+            {QStringLiteral("warnings"), QJsonArray{QStringLiteral("no search engine answered for bolt")}},
+            {QStringLiteral("exit_status"), 3}};
+        QCOMPARE(document, expected);
+        // Every field a full document holds is in the documented table, and
+        // every documented field is in it.
+        QCOMPARE(qv::test::resultsFieldsOf(document), qv::test::documentedResultsFields());
+    }
+
+    void anEmptyFormStillHasEveryGroup()
+    {
+        MainForm form;
+        const QJsonObject document = parsed(ResultsJson(form, {}));
+        QCOMPARE(document.value(QStringLiteral("groups")).toObject().keys(),
+                 (QStringList{QStringLiteral("gone"), QStringLiteral("new"), QStringLiteral("returned"),
+                              QStringLiteral("still_there")}));
+        for (const QJsonValue& each : document.value(QStringLiteral("groups")).toObject()) {
+            QCOMPARE(each.toObject().value(QStringLiteral("count")).toInt(-1), 0);
+            QCOMPARE(each.toObject().value(QStringLiteral("pages")).toArray(), QJsonArray());
+        }
+        QCOMPARE(document.value(QStringLiteral("unchecked")).toArray(), QJsonArray());
+        QCOMPARE(document.value(QStringLiteral("exit_status")).toInt(-1), 0);
+    }
+
+    void csvReadsBackAsItWent_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("storedExcerpt");
+        QTest::addColumn<QString>("readExcerpt");
+        QTest::newRow("quotes") << "\"acme\""
+                                << "say \"\"acme\"\" \""
+                                << "say \"\"acme\"\" \"";
+        QTest::newRow("commas") << "acme, inc."
+                                << "a,b,,c,"
+                                << "a,b,,c,";
+        QTest::newRow("line breaks") << "acme"
+                                     << "one\ntwo\r\nthree\rfour"
+                                     << "one\ntwo\r\nthree\rfour";
+        QTest::newRow("non-ASCII") << "Grüße"
+                                   << "日本の Grüße — 😀"
+                                   << "日本の Grüße — 😀";
+        QTest::newRow("escaped angles") << "acme"
+                                        << "&lt;b&gt;acme&lt;/b&gt;"
+                                        << "<b>acme</b>";
+        QTest::newRow("empty excerpt") << "acme"
+                                       << ""
+                                       << "";
+        QTest::newRow("blanks kept") << " acme "
+                                     << "  two  "
+                                     << "  two  ";
+        QTest::newRow("formula guarded") << "=acme"
+                                         << "=HYPERLINK(\"http://x\")"
+                                         << "'=HYPERLINK(\"http://x\")";
+        QTest::newRow("plus, minus, at") << "+acme"
+                                         << "-2+3"
+                                         << "'-2+3";
+        QTest::newRow("at sign") << "acme"
+                                 << "@SUM(A1)"
+                                 << "'@SUM(A1)";
+        QTest::newRow("tab first") << "acme"
+                                   << "\tx"
+                                   << "'\tx";
+        QTest::newRow("= later is text") << "acme"
+                                         << "a=b"
+                                         << "a=b";
+    }
+
+    void csvReadsBackAsItWent()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, storedExcerpt);
+        QFETCH(QString, readExcerpt);
+        MainForm form;
+        const QString address = QStringLiteral("http://a.example/?q=1,2&r=\"x\"");
+        fill(form.listCurrent, form.listCurrentText, {{{}, keyword}, {address, storedExcerpt}});
+        fill(form.listReturned, form.listReturnedText,
+             {{{}, QStringLiteral("bolt")}, {QStringLiteral("http://b/"), QStringLiteral("b")}});
+
+        const QString readKeyword = QStringLiteral("=+").contains(keyword.at(0)) ? u'\'' + keyword : keyword;
+        const QList<QStringList> expected{CsvHeader,
+                                          {QStringLiteral("still_there"), readKeyword, address, readExcerpt},
+                                          {QStringLiteral("returned"), QStringLiteral("bolt"),
+                                           QStringLiteral("http://b/"), QStringLiteral("b")}};
+        QCOMPARE(readByPython(ResultsCsv(form)), expected);
+    }
+
+    void csvOfTheFullFormKeepsTheGroupsOrder()
+    {
+        MainForm form;
+        fillForm(form);
+        const QList<QStringList> rows = readByPython(ResultsCsv(form));
+        QStringList groups;
+        for (const QStringList& row : rows) {
+            groups << row.value(0);
+        }
+        QCOMPARE(groups,
+                 (QStringList{QStringLiteral("group"), QStringLiteral("new"), QStringLiteral("new"),
+                              QStringLiteral("new"), QStringLiteral("gone"), QStringLiteral("returned")}));
+        QCOMPARE(rows.at(1),
+                 (QStringList{QStringLiteral("new"), QStringLiteral("acme"),
+                              QStringLiteral("http://a.example/1"), QStringLiteral("an <acme> kettle")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(ResultsExportTest)
+#include "ResultsExportTest.moc"
