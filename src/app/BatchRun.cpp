@@ -34,13 +34,18 @@ int pageEntries(const ListModel& pages, const ListModel& twins)
     return count;
 }
 
-QString summary(const MainForm& form)
+QString summary(const Program& program)
 {
-    return QStringLiteral("New This Time: %1, Still There: %2, Gone: %3, Returned: %4")
-        .arg(pageEntries(form.listNew, form.listNewText))
-        .arg(pageEntries(form.listCurrent, form.listCurrentText))
-        .arg(pageEntries(form.listRemoved, form.listRemovedText))
-        .arg(pageEntries(form.listReturned, form.listReturnedText));
+    const MainForm& form = program.form();
+    QString line = QStringLiteral("New This Time: %1, Still There: %2, Gone: %3, Returned: %4")
+                       .arg(pageEntries(form.listNew, form.listNewText))
+                       .arg(pageEntries(form.listCurrent, form.listCurrentText))
+                       .arg(pageEntries(form.listRemoved, form.listRemovedText))
+                       .arg(pageEntries(form.listReturned, form.listReturnedText));
+    if (program.searchedModernWeb()) {
+        line += QStringLiteral(", Could Not Be Checked: %1").arg(program.uncheckedPages().size());
+    }
+    return line;
 }
 
 } // namespace
@@ -61,6 +66,7 @@ int RunBatch(const BatchOptions& options)
     }
     MainForm& form = program.form();
     applyOptions(options, form);
+    program.setWebModeOverride(options.modernWeb);
     if (form.trademarks.isEmpty()) {
         err << "Quorvane: no keywords are set up (section [trademarks] of " << program.store().filePath()
             << "); the search has nothing to look for.\n";
@@ -77,7 +83,7 @@ int RunBatch(const BatchOptions& options)
     if (!saved) {
         err << "Quorvane: the settings could not be saved to " << program.store().filePath() << ".\n";
     }
-    err << summary(form) << '\n';
+    err << summary(program) << '\n';
     err.flush();
     if (StopSignals::exitStatus() != 0) {
         return StopSignals::exitStatus();

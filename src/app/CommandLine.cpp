@@ -18,7 +18,8 @@ const QString Description =
                    "pages in each result group. The history is kept in QVN.mdb in the current\n"
                    "folder; the report is written to results.html in the data folder.\n"
                    "Exit status: 0 when the search ran, 1 when it ran without its results\n"
-                   "database, 2 for bad arguments.");
+                   "database, 2 for bad arguments, 3 when no search engine (or, on the modern\n"
+                   "web, no search source) answered or none is turned on.");
 
 bool isLevel(const QString& text)
 {
@@ -85,6 +86,12 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("With --batch: levels to crawl the additional sites, 1 to 3."), QStringLiteral("N"));
     const QCommandLineOption newsgroups(QStringLiteral("newsgroups"),
                                         QStringLiteral("With --batch: search the newsgroups too."));
+    const QCommandLineOption modernWeb(
+        QStringLiteral("modern-web"),
+        QStringLiteral("With --batch: search today's web (https, the search sources) this once."));
+    const QCommandLineOption classicWeb(
+        QStringLiteral("classic-web"),
+        QStringLiteral("With --batch: search with the simple fetch and the engine catalogue this once."));
     const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("The folder to run in."),
                                     QStringLiteral("DIR"));
     const QCommandLineOption schedule(
@@ -92,7 +99,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
-    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, folder, schedule});
+    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, modernWeb, classicWeb,
+                       folder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -118,14 +126,22 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.folder = parser.value(folder);
     const bool batchOnly =
         parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) || parser.isSet(newsgroups);
+    const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
     if (parser.isSet(schedule)) {
-        return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly, line);
+        return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
     }
     if (!parser.isSet(batch)) {
         if (batchOnly) {
             return refuse(QStringLiteral("--verbose, --site, --levels and --newsgroups go with --batch."));
         }
+        if (webMode) {
+            return refuse(QStringLiteral("--modern-web and --classic-web go with --batch; the window "
+                                         "follows Tools > Web Access..."));
+        }
         return line;
+    }
+    if (parser.isSet(modernWeb) && parser.isSet(classicWeb)) {
+        return refuse(QStringLiteral("--modern-web and --classic-web exclude each other."));
     }
     if (parser.isSet(levels) && !isLevel(parser.value(levels))) {
         return refuse(QStringLiteral("--levels takes 1, 2 or 3, not \"%1\".").arg(parser.value(levels)));
@@ -135,6 +151,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.batch.sites = parser.values(site);
     line.batch.levels = parser.value(levels);
     line.batch.newsgroups = parser.isSet(newsgroups);
+    if (webMode) {
+        line.batch.modernWeb = parser.isSet(modernWeb);
+    }
     return line;
 }
 

@@ -12,6 +12,8 @@ struct BatchOptions
     QStringList sites; // appended to the additional sites, in order
     QString levels;    // the crawl depth's text: "", "1", "2" or "3"
     bool newsgroups = false;
+    // --modern-web (true) or --classic-web (false) for this run; unset: the setting.
+    std::optional<bool> modernWeb;
 };
 
 struct CommandLine

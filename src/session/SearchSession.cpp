@@ -28,9 +28,9 @@ int progressStepFor(int keywordCount)
 class SessionRun
 {
 public:
-    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults)
+    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, ModernSearch* modern)
         : m_context(context), m_form(context.form), m_effects(context.effects),
-          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults)
+          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_modern(modern)
     {}
 
     // Returns false when the search ran out of memory: it ended there as a
@@ -40,7 +40,7 @@ public:
         start();
         bool enoughMemory = true;
         try {
-            KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep);
+            KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
             if (passes.run()) {
                 verify();
             } else {
@@ -128,6 +128,7 @@ private:
     WindowEffects& m_effects;
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
+    ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
 };
@@ -149,7 +150,7 @@ void SearchSession::Command1_Click()
         explicit RunningFlag(bool& flag) : running(flag) { running = true; }
         ~RunningFlag() { running = false; }
     } flag(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults).run();
+    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_modern).run();
 }
 
 void SearchSession::Command3_Click()

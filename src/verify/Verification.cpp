@@ -7,10 +7,10 @@
 #include "core/StepFailure.h"
 #include "core/TextSearch.h"
 #include "core/WindowEffects.h"
+#include "markup/Markup.h"
 #include "report/ResultsReport.h"
 #include "verify/Excerpt.h"
 #include "verify/SessionComparison.h"
-#include "markup/Markup.h"
 
 #include <new>
 
@@ -21,8 +21,9 @@ namespace {
 class VerificationPass
 {
 public:
-    VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report)
-        : m_context(context), m_form(context.form), m_report(report),
+    VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report,
+                     UncheckedPages* unchecked)
+        : m_context(context), m_form(context.form), m_report(report), m_unchecked(unchecked),
           m_rule(FailureRule::Verification, context.pause),
           m_comparison(context.form, database, report, m_rule)
     {}
@@ -113,6 +114,11 @@ private:
                 m_comparison.failedFetch(m_keyword, address);
                 return;
             }
+            const QString uncheckedReason = m_context.web.uncheckedReason();
+            if (!uncheckedReason.isEmpty()) {
+                noteUnchecked(address, uncheckedReason);
+                return;
+            }
             const qsizetype match = positionOf(pageText, m_keyword);
             if (match != 0) {
                 m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
@@ -124,6 +130,15 @@ private:
                 return;
             }
             firstAttempt = false;
+        }
+    }
+
+    // Neither Still There nor Gone: the record stays as it was.
+    void noteUnchecked(const QString& address, const QString& reason)
+    {
+        m_rule.step([&] { m_report.appendUncheckedRow(address, m_keyword, reason); });
+        if (m_unchecked) {
+            m_rule.step([&] { m_unchecked->append(UncheckedPage{address, m_keyword, reason}); });
         }
     }
 
@@ -139,6 +154,7 @@ private:
     Context& m_context;
     MainForm& m_form;
     ResultsReport& m_report;
+    UncheckedPages* m_unchecked;
     FailureRule m_rule;
     SessionComparison m_comparison;
     double m_entryStep = 0.0;
@@ -147,9 +163,10 @@ private:
 
 } // namespace
 
-bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report)
+bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report,
+                   UncheckedPages* unchecked)
 {
-    VerificationPass(context, database, report).run();
+    VerificationPass(context, database, report, unchecked).run();
     return false;
 }
 
