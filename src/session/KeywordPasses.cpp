@@ -65,7 +65,6 @@ void KeywordPasses::markUnanswered()
 // step moves the bar exactly once.
 bool KeywordPasses::askEngines()
 {
-    MainForm& form = m_context.form;
     showEngineLabel(Infoseek);
     appendKeywordLine();
     harvest(Infoseek);
