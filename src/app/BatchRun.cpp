@@ -25,11 +25,14 @@ void applyOptions(const BatchOptions& options, MainForm& form)
     form.checkNews.setValue(options.newsgroups ? 1 : 0);
 }
 
-QString summary(const MainForm& form)
+QString summary(const Program& program)
 {
     QStringList counts;
     for (const ResultGroupInfo& group : resultGroups()) {
-        counts << QStringLiteral("%1: %2").arg(group.title).arg(resultPages(form, group).size());
+        counts << QStringLiteral("%1: %2").arg(group.title).arg(resultPages(program.form(), group).size());
+    }
+    if (program.searchedModernWeb()) {
+        counts << QStringLiteral("Could Not Be Checked: %1").arg(program.uncheckedPages().size());
     }
     return counts.join(QStringLiteral(", "));
 }
@@ -44,12 +47,12 @@ int exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const QStringList& warnings, int status)
+void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
+                      int status)
 {
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        // The modern web's unchecked pages are not yet kept by the program.
-        out.write(ResultsJson(form, {{}, warnings, status}));
+        out.write(ResultsJson(form, {unchecked, warnings, status}));
         out.flush();
     }
 }
@@ -68,12 +71,13 @@ int RunBatch(const BatchOptions& options)
         err << "Quorvane: " << program.folderLockProblem() << '\n';
         err.flush();
         if (options.json) {
-            printResultsJson(MainForm(), {program.folderLockProblem()}, 4);
+            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
         }
         return 4;
     }
     MainForm& form = program.form();
     applyOptions(options, form);
+    program.setWebModeOverride(options.modernWeb);
     if (form.trademarks.isEmpty()) {
         err << "Quorvane: no keywords are set up (section [trademarks] of " << program.store().filePath()
             << "); the search has nothing to look for.\n";
@@ -91,11 +95,11 @@ int RunBatch(const BatchOptions& options)
     for (const QString& warning : warnings) {
         err << "Quorvane: " << warning << '\n';
     }
-    err << summary(form) << '\n';
+    err << summary(program) << '\n';
     err.flush();
     const int status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, warnings, status);
+        printResultsJson(form, program.uncheckedPages(), warnings, status);
     }
     return status;
 }

@@ -28,7 +28,8 @@ const QString Description =
                    "       not be used or written, a store operation failed, or the search ran\n"
                    "       out of memory\n"
                    "  2    bad arguments, or no usable home, configuration or start folder\n"
-                   "  3    no search engine answered at all\n"
+                   "  3    no search engine (on the modern web: no search source) answered at\n"
+                   "       all, or the modern web has no source turned on\n"
                    "  4    another run is using the folder, or its lock cannot be taken\n"
                    "  129, 130, 131, 143\n"
                    "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
@@ -121,13 +122,19 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("Start in the per-user folder %1, as scripts/run.sh and the desktop entry do "
                        "(--folder wins over it).")
             .arg(userProgramFolder()));
+    const QCommandLineOption modernWeb(
+        QStringLiteral("modern-web"),
+        QStringLiteral("With --batch: search today's web (https, the search sources) this once."));
+    const QCommandLineOption classicWeb(
+        QStringLiteral("classic-web"),
+        QStringLiteral("With --batch: search with the simple fetch and the engine catalogue this once."));
     const QCommandLineOption schedule(
         QStringLiteral("schedule"),
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
-    parser.addOptions(
-        {help, version, paths, batch, verbose, site, levels, newsgroups, json, folder, userFolder, schedule});
+    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb, classicWeb,
+                       folder, userFolder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -158,15 +165,23 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
                            parser.isSet(newsgroups) || parser.isSet(json);
+    const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
     if (parser.isSet(schedule)) {
-        return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly, line);
+        return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
     }
     if (!parser.isSet(batch)) {
         if (batchOnly) {
             return refuse(
                 QStringLiteral("--verbose, --site, --levels, --newsgroups and --json go with --batch."));
         }
+        if (webMode) {
+            return refuse(QStringLiteral("--modern-web and --classic-web go with --batch; the window "
+                                         "follows Tools > Web Access..."));
+        }
         return line;
+    }
+    if (parser.isSet(modernWeb) && parser.isSet(classicWeb)) {
+        return refuse(QStringLiteral("--modern-web and --classic-web exclude each other."));
     }
     if (parser.isSet(levels) && !isLevel(parser.value(levels))) {
         return refuse(QStringLiteral("--levels takes 1, 2 or 3, not \"%1\".").arg(parser.value(levels)));
@@ -177,6 +192,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     line.batch.levels = parser.value(levels);
     line.batch.newsgroups = parser.isSet(newsgroups);
     line.batch.json = parser.isSet(json);
+    if (webMode) {
+        line.batch.modernWeb = parser.isSet(modernWeb);
+    }
     return line;
 }
 

@@ -13,6 +13,8 @@ struct BatchOptions
     QString levels;    // the crawl depth's text: "", "1", "2" or "3"
     bool newsgroups = false;
     bool json = false; // the results as a JSON document on standard output
+    // --modern-web (true) or --classic-web (false) for this run; unset: the setting.
+    std::optional<bool> modernWeb;
 };
 
 struct CommandLine

@@ -1,15 +1,40 @@
 #include "app/Program.h"
 
 #include "core/StepFailure.h"
+#include "session/CatalogueSources.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/StoredSources.h"
 #include "verify/Verification.h"
+#include "web/ModernFetcher.h"
+#include "web/ModernPageSource.h"
 
 namespace qv {
 
+namespace {
+
+SearchSources enabledSources(const SearchSources& sources)
+{
+    SearchSources enabled;
+    for (const SearchSource& source : sources) {
+        if (source.enabled) {
+            enabled << source;
+        }
+    }
+    return enabled;
+}
+
+} // namespace
+
 Program::Program(WindowEffects& effects)
-    : m_fetcher(m_form, effects), m_context{m_form, effects, m_fetcher, m_pause, m_hosts},
+    : m_effects(effects), m_fetcher(m_form, effects), m_web(m_fetcher),
+      m_context{m_form, effects, m_web, m_pause, m_hosts},
       m_session(m_context,
-                [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures); })
-{}
+                [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures, &m_unchecked); })
+{
+    m_modernSearch.fetch = [this](const QString& address) { return fetchModern(address); };
+}
+
+Program::~Program() = default;
 
 void Program::restore(WindowGeometry* geometry)
 {
@@ -74,8 +99,92 @@ void Program::Command1_Click()
         m_exitStatus = 4;
         return;
     }
+    m_unchecked.clear();
+    if (!prepareWebMode()) {
+        return;
+    }
     m_session.Command1_Click();
     collectWarnings();
+}
+
+// False, with the warning said, when the modern web has no source to ask.
+bool Program::prepareWebMode()
+{
+    const WebAccessSettings settings = LoadWebAccess(m_store);
+    if (!m_webModeOverride.value_or(settings.modernWeb)) {
+        m_web.useModern(nullptr);
+        m_session.setModernSearch(nullptr);
+        return true;
+    }
+    useModernFetch(settings.extraCaFile);
+    const LoadedSources loaded = LoadSearchSources(m_store, CatalogueSources());
+    m_sourceLoadProblems = loaded.problems;
+    m_modernSearch.sources = enabledSources(loaded.sources);
+    m_modernSearch.problems.clear();
+    m_session.setModernSearch(&m_modernSearch);
+    if (m_modernSearch.sources.isEmpty()) {
+        m_searchWarnings = m_sourceLoadProblems;
+        m_searchWarnings << QStringLiteral(
+            "The modern web is on, but no search source is turned on (Tools > Search Sources...): "
+            "nothing was searched.");
+        m_exitStatus = 3;
+        return false;
+    }
+    return true;
+}
+
+// The fetcher is made again only when the extra CA file changed.
+void Program::useModernFetch(const QString& extraCaFile)
+{
+    if (!m_modernFetcher || extraCaFile != m_modernCaFile) {
+        m_web.useModern(nullptr);
+        m_modernSource.reset();
+        ModernFetchSettings settings;
+        settings.extraCaFile = extraCaFile;
+        m_modernFetcher = std::make_unique<ModernFetcher>(settings);
+        m_modernSource = std::make_unique<ModernPageSource>(m_form, m_effects, *m_modernFetcher);
+        m_modernCaFile = extraCaFile;
+    }
+    m_web.useModern(m_modernSource.get());
+}
+
+SourceReply Program::fetchModern(const QString& address)
+{
+    SourceReply reply;
+    try {
+        reply.body = m_modernSource->FetchPage(address);
+    } catch (const StepFailure& failure) {
+        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
+        return reply;
+    }
+    const FetchResult& result = m_modernSource->lastResult();
+    reply.httpStatus = result.status;
+    if (result.status == 0 && result.outcome != FetchOutcome::Page) {
+        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);
+    }
+    return reply;
+}
+
+// What only the modern web can have survived.
+void Program::collectWebWarnings()
+{
+    m_searchWarnings << m_sourceLoadProblems << m_modernSearch.problems;
+    if (!m_modernFetcher->caProblem().isEmpty()) {
+        m_searchWarnings << QStringLiteral("The extra CA certificate file %1 could not be used (%2): no "
+                                           "https page could be fetched.")
+                                .arg(m_modernCaFile, m_modernFetcher->caProblem());
+    }
+    if (!m_unchecked.isEmpty()) {
+        m_searchWarnings
+            << QStringLiteral("%1 could not be checked (no answer, a time-out, a TLS failure, status "
+                              "5xx or 429): %2 left as %3, and listed under \"Could Not Be Checked\" "
+                              "in the report.")
+                   .arg(m_unchecked.size() == 1 ? QStringLiteral("1 page")
+                                                : QStringLiteral("%1 pages").arg(m_unchecked.size()),
+                        m_unchecked.size() == 1 ? QStringLiteral("its record was")
+                                                : QStringLiteral("their records were"),
+                        m_unchecked.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    }
 }
 
 void Program::collectWarnings()
@@ -109,7 +218,9 @@ void Program::collectWarnings()
                                 .arg(ListModel::MaxEntries)
                                 .arg(m_form.results.refusedAppends());
     }
-    if (!m_fetcher.proxyProblem().isEmpty()) {
+    if (m_web.isModern()) {
+        collectWebWarnings();
+    } else if (!m_fetcher.proxyProblem().isEmpty()) {
         m_searchWarnings << QStringLiteral(
                                 "The proxy %1 could not be used: %2, so no page was fetched through it.")
                                 .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
@@ -123,16 +234,18 @@ void Program::collectWarnings()
             unanswered << m_form.results.at(i);
         }
     }
+    const QString asked =
+        m_web.isModern() ? QStringLiteral("search source") : QStringLiteral("search engine");
     if (keywordLines > 0 && unanswered.size() == keywordLines) {
-        m_searchWarnings << QStringLiteral(
-            "No search engine answered at all (is the network down or the proxy "
-            "wrong?): the stored pages were left as they were.");
+        m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
+                                           "wrong?): the stored pages were left as they were.")
+                                .arg(asked);
         m_exitStatus = 3;
     } else if (!unanswered.isEmpty()) {
-        m_searchWarnings << QStringLiteral(
-                                "No search engine answered for %1: the stored pages of %2 were left as "
-                                "they were.")
-                                .arg(QLatin1Char('"') + unanswered.join(QStringLiteral("\", \"")) +
+        m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "
+                                           "they were.")
+                                .arg(asked,
+                                     QLatin1Char('"') + unanswered.join(QStringLiteral("\", \"")) +
                                          QLatin1Char('"'),
                                      unanswered.size() == 1 ? QStringLiteral("that keyword")
                                                             : QStringLiteral("those keywords"));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
+#include "core/UncheckedPage.h"
 #include "report/ResultsReport.h"
+#include "session/ModernSearch.h"
 #include "session/SearchSession.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
@@ -13,9 +16,12 @@
 #include "web/PageFetcher.h"
 
 #include <memory>
+#include <optional>
 
 namespace qv {
 
+class ModernFetcher;
+class ModernPageSource;
 class WindowEffects;
 
 // Everything one run of the program owns, from the restore to the save: the
@@ -26,6 +32,7 @@ class Program
 {
 public:
     explicit Program(WindowEffects& effects);
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -46,7 +53,17 @@ public:
     // Start Search; afterwards warnings() and exitStatus() tell how it went.
     // While the folder's lock is held elsewhere it tries the lock again and,
     // when still refused, searches nothing and says folderLockProblem().
+    // The web access settings are read from the store each time: the classic
+    // web (the page fetcher and the engine catalogue) or the modern one (the
+    // modern fetch and the search sources turned on).
     void Command1_Click();
+    // The mode for every later search regardless of the setting; unset
+    // follows the setting again.
+    void setWebModeOverride(std::optional<bool> modernWeb) { m_webModeOverride = modernWeb; }
+    // Whether the last search ran on the modern web.
+    bool searchedModernWeb() const { return m_web.isModern(); }
+    // The pages the last search could not check (the modern web only).
+    const UncheckedPages& uncheckedPages() const { return m_unchecked; }
     void Command3_Click() { m_session.Command3_Click(); }
     bool isSearching() const { return m_session.isRunning(); }
     // Whether the report may be copied now: not while a verification
@@ -66,9 +83,10 @@ public:
     // aside, a results database that cannot be used.
     QStringList startWarnings() const;
     // The exit status the headless run derives from them: 3 when no engine
-    // answered at all, else 1 when the database or the report could not be
-    // used or the search ran out of memory, else 0; 4 when a search was
-    // refused for the folder's lock.
+    // (on the modern web: no source) answered at all or no source is turned
+    // on, else 1 when the database or the report could not be used or the
+    // search ran out of memory, else 0; 4 when a search was refused for the
+    // folder's lock.
     int exitStatus() const { return m_exitStatus; }
 
     MainForm& form() { return m_form; }
@@ -80,6 +98,10 @@ public:
 
 private:
     bool holdFolder();
+    bool prepareWebMode();
+    void useModernFetch(const QString& extraCaFile);
+    SourceReply fetchModern(const QString& address);
+    void collectWebWarnings();
     void collectWarnings();
     QString databaseProblem() const;
     QString openFailureReason() const;
@@ -89,7 +111,16 @@ private:
     EngineHosts m_hosts;
     ResultsDatabase m_database;
     bool m_databaseOpen = false;
+    WindowEffects& m_effects;
     PageFetcher m_fetcher;
+    std::unique_ptr<ModernFetcher> m_modernFetcher;
+    std::unique_ptr<ModernPageSource> m_modernSource;
+    QString m_modernCaFile; // the extra CA file m_modernFetcher was made with
+    SearchWeb m_web;
+    std::optional<bool> m_webModeOverride;
+    ModernSearch m_modernSearch;
+    QStringList m_sourceLoadProblems;
+    UncheckedPages m_unchecked;
     ClockPause m_pause;
     Context m_context;
     ResultsReport m_report;

@@ -12,6 +12,11 @@ public:
     virtual ~PageSource() = default;
     // The page as it arrived, "" when nothing arrived. May throw a StepFailure.
     virtual QString FetchPage(const QString& address) = 0;
+    // Why the last FetchPage could not tell whether the page is there (no
+    // answer, a time-out, status 5xx or 429), "" when it could: the page
+    // arrived, or the server said it is not there. A source that cannot
+    // tell the two apart always answers "".
+    virtual QString uncheckedReason() const { return {}; }
 };
 
 } // namespace qv

@@ -20,20 +20,31 @@ bool isExcluded(const QString& link, const ListModel& excluded)
                        [&](const QString& site) { return !site.isEmpty() && containsToken(link, site); });
 }
 
+void appendCandidate(Context& context, FailureRule& quiet, const QString& link)
+{
+    ListModel& results = context.form.results;
+    if (ListContains(results, link) || isExcluded(link, context.form.excluded)) {
+        return;
+    }
+    AppendAndRepaint(quiet, context.effects, results, link);
+}
+
 } // namespace
 
 QString HarvestEngineLinks(Context& context, const QString& address, const QString& engineTag)
 {
     const QString page = context.web.FetchPage(address);
-    ListModel& results = context.form.results;
     FailureRule quiet(FailureRule::Quiet, context.pause);
-    ForEachEngineLink(page, engineTag, [&](const QString& link) {
-        if (ListContains(results, link) || isExcluded(link, context.form.excluded)) {
-            return;
-        }
-        AppendAndRepaint(quiet, context.effects, results, link);
-    });
+    ForEachEngineLink(page, engineTag, [&](const QString& link) { appendCandidate(context, quiet, link); });
     return {};
+}
+
+void AppendCandidateLinks(Context& context, const QStringList& links)
+{
+    FailureRule quiet(FailureRule::Quiet, context.pause);
+    for (const QString& link : links) {
+        appendCandidate(context, quiet, link);
+    }
 }
 
 } // namespace qv

@@ -35,11 +35,17 @@ bool IsHttpOrFileLink(const QString& link)
     return scheme == u"http" || scheme == u"file";
 }
 
-void ForEachEngineLink(const QString& page, const QString& engineTag,
-                       const std::function<void(const QString& link)>& take)
+bool IsWebOrFileLink(const QString& link)
 {
+    return IsHttpOrFileLink(link) || link.startsWith(QLatin1String("https:"));
+}
+
+void ForEachEngineLink(const QString& page, const QString& engineTag,
+                       const std::function<void(const QString& link)>& take, EngineLinkSchemes schemes)
+{
+    const auto schemeKept = schemes == EngineLinkSchemes::WithHttps ? IsWebOrFileLink : IsHttpOrFileLink;
     ForEachHrefLink(page, [&](const QString& link) {
-        if (IsHttpOrFileLink(link) && !containsToken(link, engineTag)) {
+        if (schemeKept(link) && !containsToken(link, engineTag)) {
             take(link);
         }
     });

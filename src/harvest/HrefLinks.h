@@ -21,11 +21,24 @@ void ForEachHrefLink(const QString& page, const std::function<void(const QString
 // Whether the text before the link's first ":" is exactly "http" or "file".
 bool IsHttpOrFileLink(const QString& link);
 
+// Whether the text before the link's first ":" is exactly "http", "https" or "file".
+bool IsWebOrFileLink(const QString& link);
+
+// Which links an engine's result page gives: the engine harvest's own
+// (http and file), or those and https, as today's results pages link.
+enum class EngineLinkSchemes
+{
+    HttpAndFile,
+    WithHttps
+};
+
 // Passes, in page order, every link of an engine's result page that the
-// engine harvest's own rules keep: http and file links without the engine
-// tag. Duplicates and excluded sites are the caller's to drop.
+// engine harvest's own rules keep: http and file links (and https when
+// asked) without the engine tag. Duplicates and excluded sites are the
+// caller's to drop.
 void ForEachEngineLink(const QString& page, const QString& engineTag,
-                       const std::function<void(const QString& link)>& take);
+                       const std::function<void(const QString& link)>& take,
+                       EngineLinkSchemes schemes = EngineLinkSchemes::HttpAndFile);
 
 // Appends the link and repaints the list, each as a step of its own: a full
 // list skips the append and still gets the repaint.

@@ -23,18 +23,25 @@ bool isNewLinkInto(const QString& link, const QString& pageAddress, const ListMo
 
 } // namespace
 
-QString SpiderSite(Context& context, const QString& pageAddress, ListModel& target)
+QString SpiderSite(Context& context, const QString& pageAddress, ListModel& target,
+                   const CrawlFilter& mayCrawl)
 {
     const QString page = context.web.FetchPage(pageAddress);
     context.effects.setProgressLabel(QStringLiteral("Spidering ") + pageAddress);
     FailureRule quiet(FailureRule::Quiet, context.pause);
     ForEachHrefLink(page, [&](const QString& link) {
-        if (isNewLinkInto(link, pageAddress, target)) {
+        const auto kept = [&](const QString& address) { return !mayCrawl || mayCrawl(address); };
+        if (isNewLinkInto(link, pageAddress, target) && kept(link)) {
             quiet.step([&] { target.append(link); });
         }
         // A relative link is put behind the page's address as it stands, untested.
         if (!containsToken(link, QStringLiteral("http"))) {
-            quiet.step([&] { target.append(pageAddress + u'/' + link); });
+            quiet.step([&] {
+                const QString relative = pageAddress + u'/' + link;
+                if (kept(relative)) {
+                    target.append(relative);
+                }
+            });
         }
     });
     quiet.step([&] { context.effects.repaintList(target); });

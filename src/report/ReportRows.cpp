@@ -34,10 +34,20 @@ static QString groupTitle(ResultGroup group)
     return {};
 }
 
+static QString headingRow(const QString& title)
+{
+    return QStringLiteral("<tr><th align=left><font face=Verdana>") + title +
+           QStringLiteral(":</font></th></tr>");
+}
+
 QString groupHeadingRow(ResultGroup group)
 {
-    return QStringLiteral("<tr><th align=left><font face=Verdana>") + groupTitle(group) +
-           QStringLiteral(":</font></th></tr>");
+    return headingRow(groupTitle(group));
+}
+
+QString uncheckedHeadingRow()
+{
+    return headingRow(QStringLiteral("Could Not Be Checked"));
 }
 
 QString keywordHeadingRow(const QString& keyword)

@@ -17,6 +17,9 @@ QString closingLine();
 // The row a group's block starts with, e.g. "New This Time:".
 QString groupHeadingRow(ResultGroup group);
 
+// The row the block of pages that could not be checked starts with.
+QString uncheckedHeadingRow();
+
 // The keyword's heading row, the keyword's "<" and ">" escaped.
 QString keywordHeadingRow(const QString& keyword);
 

@@ -4,6 +4,7 @@
 #include "core/PosixWrite.h"
 #include "core/StepFailure.h"
 #include "core/UserFolders.h"
+#include "markup/Markup.h"
 #include "report/ReportRows.h"
 
 #include <QDir>
@@ -72,6 +73,7 @@ void ResultsReport::open(FailureRule& rule)
 {
     close();
     m_blocks.fill(QString());
+    m_uncheckedBlock.clear();
     m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written without a buffer of its own: each line goes to the file as it
@@ -100,10 +102,22 @@ void ResultsReport::appendEntryRow(ResultGroup group, const QString& address, co
     appendEntryRowTo(m_blocks[static_cast<std::size_t>(group)], address, text);
 }
 
+void ResultsReport::appendUncheckedRow(const QString& address, const QString& keyword, const QString& reason)
+{
+    if (m_uncheckedBlock.isEmpty()) {
+        m_uncheckedBlock = uncheckedHeadingRow();
+    }
+    appendEntryRowTo(m_uncheckedBlock, address, EscapeAngles(keyword + QStringLiteral(": ") + reason));
+}
+
 void ResultsReport::end(FailureRule& rule)
 {
     for (const QString& block : m_blocks) {
         writeLine(rule, block);
+    }
+    if (!m_uncheckedBlock.isEmpty()) {
+        writeLine(rule, spacerLine());
+        writeLine(rule, m_uncheckedBlock);
     }
     writeLine(rule, closingLine());
     close();

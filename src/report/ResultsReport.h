@@ -33,7 +33,11 @@ public:
     void keywordSteps(FailureRule& rule, const QString& keyword);
     // Adds a page's entry row to a block; writes nothing.
     void appendEntryRow(ResultGroup group, const QString& address, const QString& text);
-    // The four blocks and "</table>"; closes the file.
+    // Adds a page that could not be checked to the block of its own, which
+    // end() writes after the four blocks when it holds any page.
+    void appendUncheckedRow(const QString& address, const QString& keyword, const QString& reason);
+    // The four blocks, the pages that could not be checked, and "</table>";
+    // closes the file.
     void end(FailureRule& rule);
 
     // Why the report of the last pass is incomplete (its first failed
@@ -48,6 +52,7 @@ private:
     int m_fd = -1;
     QString m_openProblem; // why the file is not open, "" while it is
     std::array<QString, 4> m_blocks;
+    QString m_uncheckedBlock;
     QString m_writeProblem;
 };
 

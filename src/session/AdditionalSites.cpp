@@ -11,7 +11,12 @@ namespace qv {
 
 namespace {
 
-void crawlSites(Context& context, FailureRule& rule)
+bool refused(FailureRule& rule, const CrawlFilter& mayCrawl, const QString& address)
+{
+    return mayCrawl && rule.test([&] { return !mayCrawl(address); });
+}
+
+void crawlSites(Context& context, FailureRule& rule, const CrawlFilter& mayCrawl)
 {
     ListModel& sites = context.form.spiderSites;
     const int count = sites.count();
@@ -19,25 +24,35 @@ void crawlSites(Context& context, FailureRule& rule)
         if (rule.test([&] { return !containsText(sites.at(i), QStringLiteral("http")); })) {
             rule.step([&] { sites.replace(i, QStringLiteral("http://") + sites.at(i)); });
         }
-        rule.step([&] { SpiderSite(context, sites.at(i), context.form.level1); });
+        if (refused(rule, mayCrawl, sites.at(i))) {
+            continue;
+        }
+        rule.step([&] { SpiderSite(context, sites.at(i), context.form.level1, mayCrawl); });
         rule.step([&] { context.form.results.append(sites.at(i)); });
     }
 }
 
 // Each entry of `level`, first crawled into `target` and then appended.
-void crawlLevel(Context& context, FailureRule& rule, const ListModel& level, ListModel& target)
+void crawlLevel(Context& context, FailureRule& rule, const ListModel& level, ListModel& target,
+                const CrawlFilter& mayCrawl)
 {
     const int count = level.count();
     for (int i = 0; i < count; ++i) {
-        rule.step([&] { SpiderSite(context, level.at(i), target); });
+        if (refused(rule, mayCrawl, level.at(i))) {
+            continue;
+        }
+        rule.step([&] { SpiderSite(context, level.at(i), target, mayCrawl); });
         rule.step([&] { context.form.results.append(level.at(i)); });
     }
 }
 
-void appendLevel(Context& context, FailureRule& rule, const ListModel& level)
+void appendLevel(Context& context, FailureRule& rule, const ListModel& level, const CrawlFilter& mayCrawl)
 {
     const int count = level.count();
     for (int i = 0; i < count; ++i) {
+        if (refused(rule, mayCrawl, level.at(i))) {
+            continue;
+        }
         rule.step([&] { context.form.results.append(level.at(i)); });
     }
 }
@@ -49,22 +64,22 @@ bool depthAbove(Context& context, FailureRule& rule, int depth)
 
 } // namespace
 
-void CrawlAdditionalSites(Context& context, FailureRule& rule)
+void CrawlAdditionalSites(Context& context, FailureRule& rule, const CrawlFilter& mayCrawl)
 {
     MainForm& form = context.form;
     rule.step([&] { context.effects.setProgressLabel(QStringLiteral("Level 1")); });
-    crawlSites(context, rule);
+    crawlSites(context, rule, mayCrawl);
 
     if (depthAbove(context, rule, 1)) {
-        crawlLevel(context, rule, form.level1, form.level2);
+        crawlLevel(context, rule, form.level1, form.level2, mayCrawl);
     } else {
-        appendLevel(context, rule, form.level1);
+        appendLevel(context, rule, form.level1, mayCrawl);
     }
 
     if (depthAbove(context, rule, 2)) {
-        crawlLevel(context, rule, form.level2, form.results);
+        crawlLevel(context, rule, form.level2, form.results, mayCrawl);
     } else {
-        appendLevel(context, rule, form.level2);
+        appendLevel(context, rule, form.level2, mayCrawl);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "harvest/Harvesters.h"
 #include "session/AdditionalSites.h"
 #include "session/EngineCatalogue.h"
+#include "session/ModernSearch.h"
 
 #include <QRegularExpression>
 
@@ -24,12 +25,17 @@ bool AnswerWatch::isAnswer(const QString& page)
     return !status.hasMatch() || status.capturedView(1).startsWith(QLatin1Char('2'));
 }
 
-KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep)
+KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep,
+                             ModernSearch* modern)
     : m_context(context),
       m_engineWeb(context.web), m_engineContext{context.form, context.effects, m_engineWeb, context.pause,
                                                 context.hosts},
-      m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep)
-{}
+      m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep), m_modern(modern)
+{
+    if (m_modern) {
+        m_robots.emplace(m_modern->fetch);
+    }
+}
 
 bool KeywordPasses::run()
 {
@@ -44,8 +50,9 @@ bool KeywordPasses::run()
 bool KeywordPasses::runPass()
 {
     m_engineWeb.reset();
+    m_sourceAnswered = false;
     m_keywordLine = -1;
-    if (!askEngines()) {
+    if (!(m_modern ? askSources() : askEngines())) {
         return false;
     }
     ++m_index;
@@ -61,7 +68,7 @@ bool KeywordPasses::runPass()
 // search could not tell whether they are still found.
 void KeywordPasses::markUnanswered()
 {
-    if (m_keywordLine >= 0 && !m_engineWeb.answered()) {
+    if (m_keywordLine >= 0 && !m_engineWeb.answered() && !m_sourceAnswered) {
         m_rule.step(
             [&] { m_context.form.results.setKindAt(m_keywordLine, EntryKind::UnansweredKeywordLine); });
     }
@@ -71,13 +78,8 @@ void KeywordPasses::markUnanswered()
 // step moves the bar exactly once.
 bool KeywordPasses::askEngines()
 {
-    MainForm& form = m_context.form;
     showEngineLabel(Infoseek);
-    m_rule.step([&] { m_queryText = QueryText(keyword(), form.IgnoreLinks.isTicked()); });
-    m_rule.step([&] {
-        form.results.append(keyword(), EntryKind::KeywordLine);
-        m_keywordLine = form.results.count() - 1;
-    });
+    appendKeywordLine();
     harvest(Infoseek);
     repaintResults();
     if (stopRequested()) {
@@ -108,6 +110,53 @@ bool KeywordPasses::askEngines()
     }
     askWebCrawler();
     return true;
+}
+
+void KeywordPasses::appendKeywordLine()
+{
+    MainForm& form = m_context.form;
+    m_rule.step([&] { m_queryText = QueryText(keyword(), form.IgnoreLinks.isTicked()); });
+    m_rule.step([&] {
+        form.results.append(keyword(), EntryKind::KeywordLine);
+        m_keywordLine = form.results.count() - 1;
+    });
+}
+
+// Each source moves the bar by its share of the pass's engine steps.
+bool KeywordPasses::askSources()
+{
+    const SearchSources& sources = m_modern->sources;
+    ProgressValue& bar = m_context.form.ProgressBar;
+    appendKeywordLine();
+    for (const SearchSource& source : sources) {
+        showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
+        askSource(source);
+        repaintResults();
+        m_rule.step([&] {
+            bar.setValue(bar.value() +
+                         static_cast<float>(m_progressStep) / static_cast<float>(sources.size()));
+        });
+        if (stopRequested()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An answer that could not be read (an error page, a body that is not what
+// the kind sends) is no answer: the keyword's stored pages stay as they are
+// unless another source answers.
+void KeywordPasses::askSource(const SearchSource& source)
+{
+    m_rule.step([&] {
+        const SourceAnswer answer = TrySource(source, keyword(), m_modern->fetch);
+        const bool answered = answer.status == AnswerStatus::Links || answer.status == AnswerStatus::NoLinks;
+        m_sourceAnswered = m_sourceAnswered || answered;
+        if (!answered) {
+            m_modern->noteProblem(answer.message);
+        }
+        AppendCandidateLinks(m_context, answer.links);
+    });
 }
 
 bool KeywordPasses::askSingle(int engine)
@@ -146,7 +195,11 @@ void KeywordPasses::searchExtras()
     MainForm& form = m_context.form;
     showLabel(QStringLiteral("Spidering Additional Sites"));
     if (m_rule.test([&] { return form.spiderSites.count() >= 1; })) {
-        CrawlAdditionalSites(m_context, m_rule);
+        CrawlFilter mayCrawl;
+        if (m_robots) {
+            mayCrawl = [this](const QString& address) { return m_robots->allows(address); };
+        }
+        CrawlAdditionalSites(m_context, m_rule, mayCrawl);
     }
     if (m_rule.test([&] { return form.checkNews.value() == 1; })) {
         const NewsgroupRow& news = newsgroupRow();

@@ -2,12 +2,15 @@
 
 #include "core/Context.h"
 #include "core/PageSource.h"
+#include "session/RobotsGate.h"
 
 #include <QString>
+#include <optional>
 
 namespace qv {
 
 class FailureRule;
+struct ModernSearch;
 
 // The web as the engines' queries of one pass see it: notes whether any
 // engine answered, that is sent any text at all, unless it came with a
@@ -35,11 +38,14 @@ private:
 };
 
 // The keyword passes of one search, one for each keyword of trademarks:
-// the engines in their order, the additional sites and the newsgroups.
+// the engines in their order, the additional sites and the newsgroups. On
+// the modern web (`modern` given) the engine steps ask its sources instead,
+// and the crawl honours each site's robots.txt.
 class KeywordPasses
 {
 public:
-    KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep);
+    KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep,
+                  ModernSearch* modern = nullptr);
 
     // Runs the passes; false when a stop test found killProg raised.
     bool run();
@@ -47,6 +53,9 @@ public:
 private:
     bool runPass();
     bool askEngines();
+    bool askSources();
+    void askSource(const SearchSource& source);
+    void appendKeywordLine();
     bool askSingle(int engine);
     bool askAltaVista();
     void askWebCrawler();
@@ -69,6 +78,9 @@ private:
     const int m_progressStep;
     int m_index = 0;
     int m_keywordLine = -1; // where this pass's keyword line stands in results
+    ModernSearch* m_modern;
+    std::optional<RobotsGate> m_robots; // on the modern web
+    bool m_sourceAnswered = false;
     QString m_queryText;
 };
 

@@ -41,9 +41,11 @@ private:
 class SessionRun
 {
 public:
-    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying)
+    SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying,
+               ModernSearch* modern)
         : m_context(context), m_form(context.form), m_effects(context.effects),
-          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying)
+          m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying),
+          m_modern(modern)
     {}
 
     // Returns false when the search ran out of memory: it ended there as a
@@ -53,7 +55,7 @@ public:
         start();
         bool enoughMemory = true;
         try {
-            KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep);
+            KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
             if (passes.run()) {
                 verify();
             } else {
@@ -143,6 +145,7 @@ private:
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
     bool& m_verifying;
+    ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
 };
@@ -159,7 +162,7 @@ void SearchSession::Command1_Click()
         return;
     }
     const FlagWhile running(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying).run();
+    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_modern).run();
 }
 
 void SearchSession::Command3_Click()

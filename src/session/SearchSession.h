@@ -5,6 +5,7 @@
 namespace qv {
 
 struct Context;
+struct ModernSearch;
 
 // Start Search and Stop. A search runs from beginning to end inside
 // Command1_Click; Command3_Click only raises the stop flag killProg.
@@ -21,6 +22,10 @@ public:
     void Command1_Click();
     void Command3_Click();
 
+    // The searches from now on ask these sources instead of the catalogue's
+    // engines and honour robots.txt; nullptr for the catalogue. Not owned.
+    void setModernSearch(ModernSearch* modern) { m_modern = modern; }
+
     bool isRunning() const { return m_running; }
     // The last search ran out of memory and was ended there, as a stop ends.
     bool ranOutOfMemory() const { return m_outOfMemory; }
@@ -30,6 +35,7 @@ public:
 private:
     Context& m_context;
     VerifyResults m_verifyResults;
+    ModernSearch* m_modern = nullptr;
     bool m_running = false;
     bool m_outOfMemory = false;
     bool m_verifying = false;

@@ -14,8 +14,7 @@ QByteArray exportedContents(const Program& program, const QString& target)
     if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         return ResultsCsv(program.form());
     }
-    // The modern web's unchecked pages are not yet kept by the program.
-    return ResultsJson(program.form(), {{}, program.warnings(), program.exitStatus()});
+    return ResultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus()});
 }
 
 } // namespace

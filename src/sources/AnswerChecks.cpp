@@ -8,11 +8,6 @@ namespace qv {
 
 namespace {
 
-bool isSuccess(int httpStatus)
-{
-    return httpStatus == UnknownHttpStatus || (httpStatus >= 200 && httpStatus < 300);
-}
-
 bool hasSpaceOrControl(const QString& text)
 {
     return std::any_of(text.begin(), text.end(),
@@ -21,9 +16,14 @@ bool hasSpaceOrControl(const QString& text)
 
 } // namespace
 
+bool isSuccessStatus(int httpStatus)
+{
+    return httpStatus == UnknownHttpStatus || (httpStatus >= 200 && httpStatus < 300);
+}
+
 std::optional<SourceAnswer> unreadableAnswer(const QString& body, const QString& sourceName, int httpStatus)
 {
-    if (!isSuccess(httpStatus)) {
+    if (!isSuccessStatus(httpStatus)) {
         return failedAnswer(AnswerStatus::FailedStatus,
                             QStringLiteral("%1 answered with status %2.").arg(sourceName).arg(httpStatus));
     }

@@ -7,6 +7,9 @@
 
 namespace qv {
 
+// Whether the status is a success (2xx), or unknown and so read as one.
+bool isSuccessStatus(int httpStatus);
+
 // What every reader checks before it reads: a status that is not success, or
 // an answer with nothing in it, is the answer.
 std::optional<SourceAnswer> unreadableAnswer(const QString& body, const QString& sourceName, int httpStatus);

@@ -10,7 +10,8 @@ SourceAnswer ReadResultsPage(const QString& body, const SearchSource& source, in
         return *unreadable;
     }
     LinkCollector links;
-    ForEachEngineLink(body, source.name, [&](const QString& link) { links.take(link); });
+    ForEachEngineLink(
+        body, source.name, [&](const QString& link) { links.take(link); }, EngineLinkSchemes::WithHttps);
     return std::move(links).answer(source.name);
 }
 

@@ -7,11 +7,11 @@
 #include "core/StepFailure.h"
 #include "core/TextSearch.h"
 #include "core/WindowEffects.h"
+#include "markup/Markup.h"
 #include "report/ResultsReport.h"
 #include "verify/Excerpt.h"
 #include "verify/HistoryFailures.h"
 #include "verify/SessionComparison.h"
-#include "markup/Markup.h"
 
 #include <new>
 
@@ -23,8 +23,8 @@ class VerificationPass
 {
 public:
     VerificationPass(Context& context, ResultsDatabase& database, ResultsReport& report,
-                     HistoryFailures& failures)
-        : m_context(context), m_form(context.form), m_report(report),
+                     HistoryFailures& failures, UncheckedPages* unchecked)
+        : m_context(context), m_form(context.form), m_report(report), m_unchecked(unchecked),
           m_rule(FailureRule::Verification, context.pause),
           m_comparison(context.form, database, report, m_rule, failures)
     {}
@@ -127,6 +127,11 @@ private:
                 m_comparison.failedFetch(m_keyword, address);
                 return;
             }
+            const QString uncheckedReason = m_context.web.uncheckedReason();
+            if (!uncheckedReason.isEmpty()) {
+                noteUnchecked(address, uncheckedReason);
+                return;
+            }
             const qsizetype match = positionOf(pageText, m_keyword);
             if (match != 0) {
                 m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
@@ -138,6 +143,15 @@ private:
                 return;
             }
             firstAttempt = false;
+        }
+    }
+
+    // Neither Still There nor Gone: the record stays as it was.
+    void noteUnchecked(const QString& address, const QString& reason)
+    {
+        m_rule.step([&] { m_report.appendUncheckedRow(address, m_keyword, reason); });
+        if (m_unchecked) {
+            m_rule.step([&] { m_unchecked->append(UncheckedPage{address, m_keyword, reason}); });
         }
     }
 
@@ -153,6 +167,7 @@ private:
     Context& m_context;
     MainForm& m_form;
     ResultsReport& m_report;
+    UncheckedPages* m_unchecked;
     FailureRule m_rule;
     SessionComparison m_comparison;
     double m_entryStep = 0.0;
@@ -162,10 +177,10 @@ private:
 } // namespace
 
 bool VerifyResults(Context& context, ResultsDatabase& database, ResultsReport& report,
-                   HistoryFailures& failures)
+                   HistoryFailures& failures, UncheckedPages* unchecked)
 {
     failures.clear();
-    VerificationPass(context, database, report, failures).run();
+    VerificationPass(context, database, report, failures, unchecked).run();
     return false;
 }
 

@@ -78,6 +78,14 @@ QString ModernPageSource::FetchPage(const QString& address)
     return m_last.outcome == FetchOutcome::Page ? m_last.text : QString();
 }
 
+QString ModernPageSource::uncheckedReason() const
+{
+    if (m_last.outcome != FetchOutcome::Unchecked) {
+        return {};
+    }
+    return m_last.reason.isEmpty() ? fetchStatusText(m_last).trimmed() : m_last.reason;
+}
+
 void ModernPageSource::stop()
 {
     m_fetcher.cancelAll();

@@ -26,6 +26,7 @@ public:
 
     // What the last fetch came to: outcome, reason, status line, final address.
     const FetchResult& lastResult() const { return m_last; }
+    QString uncheckedReason() const override;
 
     // Ends the waiting fetch (and every other open fetch of the fetcher).
     void stop();

@@ -61,9 +61,11 @@ private Q_SLOTS:
         QTest::newRow("page: links holding the tag dropped, case ignored")
             << page << "<a href=\"http://FINDER.test/ad\"><a href=\"http://a.test/\">" << 0 << S::Links
             << QStringList{"http://a.test/"};
-        QTest::newRow("page: only what the harvest keeps")
+        QTest::newRow("page: https kept, relative and mailto links not")
             << page << "<a href=\"/rel\"><a href=\"mailto:x@y\"><a href=\"https://s.test/\">" << 200
-            << S::NoLinks << none;
+            << S::Links << QStringList{"https://s.test/"};
+        QTest::newRow("page: only relative and mailto links")
+            << page << "<a href=\"/rel\"><a href=\"mailto:x@y\">" << 200 << S::NoLinks << none;
         QTest::newRow("page: status 503")
             << page << "<a href=\"http://a.test/\">" << 503 << S::FailedStatus << none;
         QTest::newRow("page: nothing") << page << "" << 200 << S::NoAnswer << none;

@@ -1,0 +1,210 @@
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "settings/SettingsStore.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/StoredSources.h"
+#include "store/ResultsDatabase.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolders.h"
+#include "support/httpweb/HttpLoopbackWeb.h"
+#include "support/httpweb/TestCertificates.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString SourcePath = QStringLiteral("/search?q=acme&format=json");
+// Infoseek's query for "acme", as the classic web asks it.
+const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
+
+struct BatchOutcome
+{
+    int exitCode = -1;
+    QString errorOutput;
+    QString summary() const { return errorOutput.trimmed().split(QLatin1Char('\n')).last(); }
+};
+
+} // namespace
+
+// The headless run on the modern web over https, as a child process, against
+// a loopback web whose certificate only the extra CA of the settings trusts.
+class ModernBatchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestCertificates m_certificates;
+    std::unique_ptr<TestFolders> m_folders;
+    std::unique_ptr<HttpLoopbackWeb> m_web;
+    quint16 m_https = 0;
+    quint16 m_plain = 0;
+
+    QString page(const QString& path) const { return loopbackUrl(QStringLiteral("https"), m_https, path); }
+
+    BatchOutcome runBatch(const QStringList& options = {})
+    {
+        QProcess process;
+        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
+        const ChildOutcome outcome = awaitChild(process);
+        return {outcome.exitCode, outcome.errorOutput};
+    }
+
+    // The engines' hosts lead to the plain port, the source to the https one.
+    void storeSetup(bool modernWeb)
+    {
+        SettingsStore store;
+        MainForm form;
+        EngineHosts hosts;
+        for (const QString& key : EngineHosts::keys()) {
+            hosts.setHost(key, QStringLiteral("127.0.0.1:%1").arg(m_plain));
+        }
+        form.trademarks.append(QStringLiteral("acme"));
+        form.timeOutAdjustSlider.setValue(1);
+        SaveSettings(store, form, hosts, nullptr);
+        SaveWebAccess(store, WebAccessSettings{modernWeb, m_certificates.caFile(), 0});
+        SaveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
+                                               page(QStringLiteral("/search?q={query}&format=json")), true}});
+        QVERIFY(store.sync());
+    }
+
+    QStringList storedUrls(Table table)
+    {
+        ResultsDatabase database;
+        if (!database.open(m_folders->work() + QStringLiteral("/QVN.mdb"))) {
+            return {QStringLiteral("cannot open")};
+        }
+        QStringList urls;
+        for (const Record& record : database.records(table)) {
+            urls << record.URL;
+        }
+        return urls;
+    }
+
+    QByteArray report() const
+    {
+        QFile file(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool requested(const QString& path) const
+    {
+        for (const QByteArray& head : m_web->requests()) {
+            if (head.startsWith("GET " + path.toUtf8() + ' ') ||
+                head.startsWith("GET " + path.toUtf8() + '\r')) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_certificates.make(), qPrintable(m_certificates.error())); }
+
+    void init()
+    {
+        m_folders = std::make_unique<TestFolders>();
+        m_web = std::make_unique<HttpLoopbackWeb>();
+        m_https = m_web->listenTls(m_certificates.valid().certificate, m_certificates.valid().key);
+        m_plain = m_web->listenPlain();
+        QVERIFY(m_https && m_plain);
+        const QByteArray answer = "{\"results\":[{\"url\":\"" + page(QStringLiteral("/p1.html")).toUtf8() +
+                                  "\"},{\"url\":\"" + page(QStringLiteral("/p2.html")).toUtf8() + "\"}]}";
+        m_web->setPage(SourcePath, answer, "application/json");
+        m_web->setPage(InfoseekQuery, "<html>no results</html>");
+        m_web->setPage(QStringLiteral("/p1.html"), "<html><b>Acme</b> widgets</html>");
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>made by acme</html>");
+    }
+
+    void cleanup()
+    {
+        m_web.reset();
+        m_folders.reset();
+    }
+
+    void aPageThatCouldNotBeCheckedKeepsItsHistory()
+    {
+        storeSetup(true);
+        const QStringList both{page(QStringLiteral("/p1.html")), page(QStringLiteral("/p2.html"))};
+
+        const BatchOutcome first = runBatch();
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY(first.errorOutput.contains(QStringLiteral("Searching finder for acme\n")));
+        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0, "
+                                                 "Could Not Be Checked: 0"));
+        QCOMPARE(storedUrls(Table::Current), both);
+
+        HttpAnswer failing;
+        failing.status = 500;
+        failing.reason = "Internal Server Error";
+        failing.body = "<html>acme, but broken</html>";
+        m_web->setAnswer(QStringLiteral("/p2.html"), failing);
+        const BatchOutcome second = runBatch();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 0, "
+                                                  "Could Not Be Checked: 1"));
+        QVERIFY2(second.errorOutput.contains(QStringLiteral("1 page could not be checked")),
+                 qPrintable(second.errorOutput));
+        QCOMPARE(storedUrls(Table::Current), both);
+        QVERIFY(storedUrls(Table::Gone).isEmpty());
+        const QByteArray p2 = page(QStringLiteral("/p2.html")).toUtf8();
+        QVERIFY(
+            report().contains("Could Not Be Checked:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" + p2 +
+                              ">" + p2 + "</a></td></th><tr><td>acme: status 500 Internal Server Error"));
+
+        m_web->setPage(QStringLiteral("/p2.html"), "<html>made by acme</html>");
+        const BatchOutcome third = runBatch();
+        QCOMPARE(third.exitCode, 0);
+        QCOMPARE(third.summary(), QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0, "
+                                                 "Could Not Be Checked: 0"));
+        QVERIFY(!report().contains("Could Not Be Checked"));
+    }
+
+    void theCommandLineOverridesTheSetting_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("modern");
+
+        QTest::newRow("classic setting") << false << QStringList{} << false;
+        QTest::newRow("classic setting, --modern-web") << false << QStringList{"--modern-web"} << true;
+        QTest::newRow("modern setting") << true << QStringList{} << true;
+        QTest::newRow("modern setting, --classic-web") << true << QStringList{"--classic-web"} << false;
+    }
+
+    void theCommandLineOverridesTheSetting()
+    {
+        QFETCH(bool, setting);
+        QFETCH(QStringList, options);
+        QFETCH(bool, modern);
+        storeSetup(setting);
+        const BatchOutcome outcome = runBatch(options);
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(requested(SourcePath), modern);
+        QCOMPARE(requested(InfoseekQuery), !modern);
+        QCOMPARE(outcome.summary().endsWith(QStringLiteral("Could Not Be Checked: 0")), modern);
+        QCOMPARE(storedUrls(Table::Current).size(), modern ? 2 : 0);
+        // The override holds for the run only.
+        SettingsStore store;
+        QCOMPARE(LoadWebAccess(store).modernWeb, setting);
+    }
+
+    void aModernRunWithNoSourceOnEndsWithStatus3()
+    {
+        storeSetup(true);
+        SettingsStore store;
+        SaveSearchSources(store, {});
+        QVERIFY(store.sync());
+        const BatchOutcome outcome = runBatch();
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY(outcome.errorOutput.contains(QStringLiteral("no search source is turned on")));
+        QVERIFY(m_web->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ModernBatchTest)
+#include "ModernBatchTest.moc"
