@@ -361,7 +361,8 @@ private Q_SLOTS:
             tried = true;
             QVERIFY(h().program().isSearching());
             for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase"),
-                                         QStringLiteral("mnuSaveResults")}) {
+                                         QStringLiteral("mnuSaveResults"), QStringLiteral("mnuWebAccess"),
+                                         QStringLiteral("mnuSearchSources"), QStringLiteral("mnuSchedule")}) {
                 QVERIFY2(!menuEntry(entry)->isEnabled(), qPrintable(entry));
             }
             h().window().newSession();
