@@ -60,6 +60,8 @@ ScheduleDialog::ScheduleDialog(const QString& program, const QString& folder, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_now);
     layout->addWidget(buildChoices());
+    layout->addWidget(kit::note(QStringLiteral("scheduleFolder"),
+                                QStringLiteral("Scheduled searches run in %1.").arg(folder)));
     layout->addWidget(m_outcome);
     layout->addWidget(m_crontab);
     layout->addStretch(1);
@@ -70,7 +72,7 @@ ScheduleDialog::ScheduleDialog(const QString& program, const QString& folder, QW
 
 QWidget* ScheduleDialog::buildChoices()
 {
-    auto* box = new QGroupBox(QStringLiteral("Run the search in this folder"));
+    auto* box = new QGroupBox(QStringLiteral("Run a search"));
     box->setObjectName(QStringLiteral("scheduleChoices"));
     auto* column = new QVBoxLayout(box);
     m_choices = new QButtonGroup(this);

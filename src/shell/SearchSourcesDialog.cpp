@@ -100,6 +100,8 @@ QWidget* SearchSourcesDialog::buildTable()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->setVisible(false);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(OnColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(KindColumn, QHeaderView::ResizeToContents);
