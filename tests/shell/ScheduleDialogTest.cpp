@@ -111,6 +111,8 @@ private Q_SLOTS:
         qputenv("SYSTEMCTL_STATE", "offline");
         h().open();
         QVERIFY(h().inDialogOf(QStringLiteral("mnuSchedule"), [&](QDialog& dialog) {
+            QCOMPARE(textOf(dialog, QStringLiteral("scheduleFolder")),
+                     QStringLiteral("Scheduled searches run in %1.").arg(QDir::currentPath()));
             choose(dialog, QStringLiteral("scheduleDaily"));
             QVERIFY(textOf(dialog, QStringLiteral("scheduleOutcome"))
                         .startsWith(u"No systemd user manager runs"));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace qv;
 
@@ -262,6 +263,40 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 10'000);
         QCOMPARE(web.requests().size(), 1);
         QVERIFY(web.requests().constFirst().contains("User-Agent: Quorvane/"));
+    }
+
+    void cancelEndsAWaitingTryAndClosesTheDialog()
+    {
+        test::HttpLoopbackWeb web;
+        const quint16 port = web.listenPlain();
+        QVERIFY(port != 0);
+        test::HttpAnswer stalled;
+        stalled.stall = true;
+        web.setAnswer(QStringLiteral("/search?q=kw&format=json"), stalled);
+        storeSources({{QStringLiteral("slow"), SourceKind::SearxngJson,
+                       test::loopbackUrl(QStringLiteral("http"), port,
+                                         QStringLiteral("/search?q={query}&format=json")),
+                       true}},
+                     true);
+        h().storeSettings([](MainForm& form, EngineHosts&) { form.timeOutAdjustSlider.setValue(30); });
+        h().open();
+        QElapsedTimer clock;
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
+            tableOf(dialog).selectRow(0);
+            dialog.findChild<QLineEdit*>(QStringLiteral("tryQuery"))->setText(QStringLiteral("kw"));
+            QTimer::singleShot(300, &dialog, [&dialog] {
+                dialog.findChild<QDialogButtonBox*>(QStringLiteral("searchSourcesButtons"))
+                    ->button(QDialogButtonBox::Cancel)
+                    ->click();
+            });
+            clock.start();
+            click(dialog, QStringLiteral("sourceTry"));
+            QVERIFY(clock.elapsed() < 10'000);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }));
+        QCOMPARE(web.requests().size(), 1);
+        QCOMPARE(storedSources().constFirst().name, QStringLiteral("slow"));
     }
 
     void tryOverTheClassicWebReadsAResultsPage()

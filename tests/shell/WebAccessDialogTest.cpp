@@ -98,6 +98,25 @@ private Q_SLOTS:
         QVERIFY(!LoadWebAccess(fresh).modernWeb);
     }
 
+    void okSaysWhenTheSettingsCannotBeWritten()
+    {
+        // A plain file where the settings folder should be.
+        QFile blocker(h().folders().configHome() + QStringLiteral("/Quorvane"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        h().open();
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuWebAccess"), [&](QDialog& dialog) {
+            dialog.findChild<QCheckBox*>(QStringLiteral("modernWebCheck"))->setChecked(true);
+            press(dialog, QDialogButtonBox::Ok);
+            QVERIFY(!dialog.isVisible());
+        }));
+        QCOMPARE(Dialogs::shownMessages(),
+                 QStringList{QStringLiteral("Quorvane: The settings could not be saved to %1.")
+                                 .arg(SettingsStore::defaultFilePath())});
+        // This run's next search still goes by what was chosen.
+        QVERIFY(LoadWebAccess(h().program().store()).modernWeb);
+    }
+
     void aCaFileThatIsNoCertificateIsRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
