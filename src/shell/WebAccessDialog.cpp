@@ -4,6 +4,7 @@
 #include "shell/Dialogs.h"
 #include "shell/SettingsWriting.h"
 #include "shell/WidgetKit.h"
+#include "web/TlsTrust.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSslCertificate>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -116,14 +116,11 @@ void WebAccessDialog::browseForCaFile()
 
 QString WebAccessDialog::caFileProblem() const
 {
-    const QString file = chosen().extraCaFile;
-    if (file.isEmpty()) {
-        return {};
-    }
-    if (QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString).isEmpty()) {
-        return QStringLiteral("The file %1 cannot be read as a PEM certificate.").arg(file);
-    }
-    return {};
+    QString problem;
+    tlsConfigurationWith(chosen().extraCaFile, problem);
+    return problem.isEmpty()
+               ? problem
+               : QStringLiteral("The extra CA certificate file cannot be used: %1.").arg(problem);
 }
 
 void WebAccessDialog::accept()

@@ -121,17 +121,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("text") << QByteArray("not a certificate\n") << true;
+        QTest::addColumn<QString>("reason");
+        const QString noCertificate = QStringLiteral("holds no PEM certificate");
+        QTest::newRow("text") << QByteArray("not a certificate\n") << true << noCertificate;
         QTest::newRow("broken PEM") << QByteArray(
                                            "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n")
-                                    << true;
-        QTest::newRow("missing") << QByteArray() << false;
+                                    << true << noCertificate;
+        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("cannot be read");
     }
 
     void aCaFileThatIsNoCertificateIsRefused()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
+        QFETCH(QString, reason);
         h().open();
         const QString path = h().folders().work() + QStringLiteral("/ca *.pem");
         if (exists) {
@@ -145,8 +148,9 @@ private Q_SLOTS:
             QVERIFY(dialog.isVisible());
         }));
         QCOMPARE(Dialogs::shownMessages(),
-                 QStringList{
-                     QStringLiteral("Quorvane: The file %1 cannot be read as a PEM certificate.").arg(path)});
+                 QStringList{QStringLiteral("Quorvane: The extra CA certificate file cannot be used: the CA "
+                                            "certificate file \"%1\" %2.")
+                                 .arg(path, reason)});
         QVERIFY(!settingsText().contains(WebAccessSection));
     }
 
