@@ -75,8 +75,14 @@ SearchSourcesDialog::SearchSourcesDialog(SettingsStore& store, MainForm& form, Q
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    const LoadedSources loaded = LoadSearchSources(store, CatalogueSources());
+    // Rows the settings file holds but that cannot be read are dropped by OK.
+    QLabel* leftOut = kit::note(QStringLiteral("sourcesLeftOut"), loaded.problems.join(QLatin1Char('\n')));
+    leftOut->setVisible(!loaded.problems.isEmpty());
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(kit::note(QStringLiteral("catalogueNote"), CatalogueNote));
+    layout->addWidget(leftOut);
     auto* tableRow = new QHBoxLayout;
     tableRow->addWidget(buildTable(), 1);
     tableRow->addWidget(buildRowButtons());
@@ -84,7 +90,7 @@ SearchSourcesDialog::SearchSourcesDialog(SettingsStore& store, MainForm& form, Q
     layout->addWidget(buildTryRow());
     layout->addWidget(m_buttons);
 
-    showRows(LoadSearchSources(store, CatalogueSources()).sources);
+    showRows(loaded.sources);
     resize(760, 460);
 }
 

@@ -129,6 +129,7 @@ private Q_SLOTS:
             QVERIFY(dialog.isModal());
             QVERIFY(
                 dialog.findChild<QLabel*>(QStringLiteral("catalogueNote"))->text().contains(u"long gone"));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("sourcesLeftOut"))->isVisible());
             QTableWidget& table = tableOf(dialog);
             QCOMPARE(table.rowCount(), CatalogueSources().size());
             for (int row = 0; row < table.rowCount(); ++row) {
@@ -215,6 +216,23 @@ private Q_SLOTS:
         }));
         QCOMPARE(Dialogs::shownMessages(), QStringList{QStringLiteral("Quorvane: ") + message});
         QCOMPARE(settingsText(), before);
+    }
+
+    void aStoredRowThatCannotBeReadIsSaidAndTheOthersShown()
+    {
+        storeSources({Searx, Alerts}, true);
+        {
+            SettingsStore store;
+            store.WriteSetting(SearchSourcesSection, QStringLiteral("Kind1"), QStringLiteral("gopher"));
+            QVERIFY(store.sync());
+        }
+        h().open();
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
+            QCOMPARE(namesIn(dialog), QStringList{Alerts.name});
+            auto* leftOut = dialog.findChild<QLabel*>(QStringLiteral("sourcesLeftOut"));
+            QVERIFY(leftOut->isVisible());
+            QVERIFY2(leftOut->text().contains(u"\"gopher\""), qPrintable(leftOut->text()));
+        }));
     }
 
     void tryOverTheModernWebSaysHowManyLinksCameBackOrWhyNone_data()
