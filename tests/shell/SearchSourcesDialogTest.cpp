@@ -169,6 +169,7 @@ private Q_SLOTS:
             QVERIFY(!dialog.isVisible());
         }));
         QVERIFY(Dialogs::shownMessages().isEmpty());
+        h().restart(); // closing the window saves the rest of the settings around them
         QCOMPARE(storedSources(), (SearchSources{Alerts, Searx}));
 
         // Opened again, it shows what it wrote.

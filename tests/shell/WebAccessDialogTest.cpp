@@ -61,6 +61,7 @@ private Q_SLOTS:
             QVERIFY(!dialog.isVisible());
         }));
         QVERIFY(Dialogs::shownMessages().isEmpty());
+        h().restart(); // closing the window saves the rest of the settings around them
         {
             SettingsStore fresh;
             const WebAccessSettings stored = LoadWebAccess(fresh);
