@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and saves pictures of the window into docs/, on
-# a virtual display: the six tabs, the splash and the About box on sample
-# settings, then the Results tab filled by three searches of the demo web
-# (in a folder of its own) and the save dialog.
+# a virtual display: the six tabs, the splash, the About box and the Tools
+# menu's dialogs on sample settings, then the Results tab filled by three
+# searches of the demo web (in a folder of its own) and the save dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

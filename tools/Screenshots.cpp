@@ -1,7 +1,8 @@
 // Shows the real window and saves pictures of it. Run under a display
 // (xvfb-run), see scripts/screenshots.sh.
-//   quorvane_screenshots FOLDER           each tab, the splash and the About
-//                                         box, on sample settings of its own
+//   quorvane_screenshots FOLDER           each tab, the splash, the About
+//                                         box and the Tools menu's dialogs,
+//                                         on sample settings of its own
 //   quorvane_screenshots FOLDER --results the Results tab with each group and
 //                                         the save dialog, on the settings and
 //                                         working folder it is started with
@@ -11,12 +12,18 @@
 #include "core/ListCommands.h"
 #include "core/MainForm.h"
 #include "markup/Markup.h"
+#include "session/CatalogueSources.h"
+#include "settings/WebAccessSettings.h"
 #include "shell/AboutDialog.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/ScheduleDialog.h"
+#include "shell/SearchSourcesDialog.h"
 #include "shell/SplashWindow.h"
+#include "shell/WebAccessDialog.h"
 #include "shell/WidgetEffects.h"
+#include "sources/StoredSources.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QApplication>
@@ -25,6 +32,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -82,6 +90,42 @@ bool save(QWidget& widget, const QString& path)
     const bool saved = widget.grab().save(path);
     QTextStream(stdout) << (saved ? "wrote " : "could not write ") << path << '\n';
     return saved;
+}
+
+// Shows the dialog beside the window, lets it lay itself out, and saves it.
+bool saveDialog(QDialog& dialog, const QString& path)
+{
+    dialog.show();
+    QApplication::processEvents();
+    const bool saved = save(dialog, path);
+    dialog.close();
+    return saved;
+}
+
+// The Tools menu's dialogs, on the modern web with a metasearch instance and
+// an alert feed added before the catalogue's engines.
+bool saveToolDialogs(qv::Program& program, QWidget& window, const QString& folder)
+{
+    qv::WebAccessSettings web;
+    web.modernWeb = true;
+    qv::SaveWebAccess(program.store(), web);
+    qv::SearchSources sources{{QStringLiteral("searxng"), qv::SourceKind::SearxngJson,
+                               QStringLiteral("https://searx.example/search?q={query}&format=json"), true},
+                              {QStringLiteral("alerts"), qv::SourceKind::Feed,
+                               QStringLiteral("https://alerts.example/feeds/7f3a?q={query}"), true}};
+    sources += qv::CatalogueSources();
+    qv::SaveSearchSources(program.store(), sources);
+
+    bool ok = true;
+    qv::WebAccessDialog webAccess(program.store(), &window);
+    ok &= saveDialog(webAccess, folder + QStringLiteral("/dialog-web-access.png"));
+    qv::SearchSourcesDialog searchSources(program.store(), program.form(), &window);
+    ok &= saveDialog(searchSources, folder + QStringLiteral("/dialog-search-sources.png"));
+    qv::ScheduleDialog schedule(QStringLiteral("/usr/local/bin/quorvane"),
+                                QStringLiteral("/home/pat/.local/share/Quorvane"), &window);
+    schedule.findChild<QRadioButton*>(QStringLiteral("scheduleDaily"))->setChecked(true);
+    ok &= saveDialog(schedule, folder + QStringLiteral("/dialog-schedule.png"));
+    return ok;
 }
 
 // The Results tab with each group in front, its second entry clicked, and the
@@ -221,5 +265,6 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     ok &= save(about, folder + QStringLiteral("/about.png"));
     about.close();
+    ok &= saveToolDialogs(program, window, folder);
     return ok ? 0 : 1;
 }

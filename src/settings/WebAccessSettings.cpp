@@ -40,9 +40,10 @@ void SaveWebAccess(SettingsStore& store, const WebAccessSettings& settings)
     store.WriteSetting(WebAccessSection, ModernWebKey,
                        settings.modernWeb ? QStringLiteral("1") : QStringLiteral("0"));
     store.WriteSetting(WebAccessSection, ExtraCaFileKey, settings.extraCaFile);
-    if (settings.connections >= 1 && settings.connections <= WebAccessSettings::MaxConnections) {
-        store.WriteSetting(WebAccessSection, ConnectionsKey, QString::number(settings.connections));
-    }
+    // An unset number is written empty, so that it no longer reads as the one set before.
+    const bool set = settings.connections >= 1 && settings.connections <= WebAccessSettings::MaxConnections;
+    store.WriteSetting(WebAccessSection, ConnectionsKey,
+                       set ? QString::number(settings.connections) : QString());
 }
 
 } // namespace qv

@@ -113,6 +113,15 @@ QString Dialogs::saveFileName(QWidget* parent, const SaveRequest& request)
     return chosen.isEmpty() ? chosen : withDefaultSuffix(chosen, request.defaultSuffix);
 }
 
+QString Dialogs::openFileName(QWidget* parent, const QString& title, const QString& filter)
+{
+    if (script().scripted) {
+        return script().fileNames.isEmpty() ? QString() : script().fileNames.dequeue();
+    }
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
 void Dialogs::scriptAnswers(bool scripted)
 {
     script().scripted = scripted;

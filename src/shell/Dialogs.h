@@ -14,7 +14,7 @@ namespace qv {
 // Every modal question of the window goes through here, so a test can answer
 // it instead of a person: once answers are scripted, nothing is shown, each
 // message is recorded and answered from the queue (OK, or No where it asks),
-// and each file dialog returns the next queued name ("" = cancelled).
+// and each file dialog (save or open) returns the next queued name ("" = cancelled).
 class Dialogs
 {
 public:
@@ -40,6 +40,10 @@ public:
     // The chosen file name, with the default suffix added to a name typed
     // without one; "" when cancelled.
     static QString saveFileName(QWidget* parent, const SaveRequest& request);
+
+    // The existing file chosen in an open dialog showing `filter` ("PEM
+    // certificates (*.pem *.crt)"); "" when cancelled.
+    static QString openFileName(QWidget* parent, const QString& title, const QString& filter);
 
     // The dialog that saveFileName shows, set up but not shown.
     static QFileDialog* makeSaveDialog(QWidget* parent, const SaveRequest& request);

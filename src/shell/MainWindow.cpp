@@ -11,8 +11,12 @@
 #include "shell/Guarded.h"
 #include "shell/ReportCopy.h"
 #include "shell/ResultsFile.h"
+#include "shell/ScheduleDialog.h"
+#include "shell/SearchSourcesDialog.h"
+#include "shell/SettingsWriting.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"
+#include "shell/WebAccessDialog.h"
 #include "shell/WidgetEffects.h"
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -97,6 +102,17 @@ void MainWindow::buildMenus()
     m_statusBarAction->setChecked(true);
     view->addSeparator();
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), &MainWindow::refresh);
+
+    // The tools wait for a running search to end too: a modal dialog opened
+    // inside the search's wait would hold the search until it closed.
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    m_waitForSearch << add(tools, QStringLiteral("mnuWebAccess"), QStringLiteral("&Web Access..."),
+                           &MainWindow::openWebAccess)
+                    << add(tools, QStringLiteral("mnuSearchSources"), QStringLiteral("&Search Sources..."),
+                           &MainWindow::openSearchSources)
+                    << add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
+                           &MainWindow::openSchedule);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -335,6 +351,28 @@ void MainWindow::showAbout()
     about.exec();
 }
 
+// The tools edit the settings store, which the next Start Search reads.
+void MainWindow::openWebAccess()
+{
+    if (!m_program.isSearching()) {
+        WebAccessDialog(m_program.store(), this).exec();
+    }
+}
+
+void MainWindow::openSearchSources()
+{
+    if (!m_program.isSearching()) {
+        SearchSourcesDialog(m_program.store(), m_program.form(), this).exec();
+    }
+}
+
+void MainWindow::openSchedule()
+{
+    if (!m_program.isSearching()) {
+        ScheduleDialog(QCoreApplication::applicationFilePath(), QDir::currentPath(), this).exec();
+    }
+}
+
 void MainWindow::endWithDesktopSession()
 {
     if (m_program.isSearching()) {
@@ -360,10 +398,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
             }
         }
         if (!m_program.save(&m_placement)) {
-            Dialogs::message(
-                this,
-                QStringLiteral("The settings could not be saved to %1.").arg(m_program.store().filePath()),
-                QString(), MessageButtons::Ok);
+            saySettingsNotSaved(this, m_program.store());
         }
         event->accept();
     });

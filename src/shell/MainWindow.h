@@ -45,6 +45,10 @@ public:
     void refresh();
     void openHelp();
     void showAbout();
+    // The Tools menu's dialogs.
+    void openWebAccess();
+    void openSearchSources();
+    void openSchedule();
 
     // Says, in one message, what the restore found wrong (a settings file
     // set aside, a database that cannot be used); nothing when all is well.

@@ -80,6 +80,15 @@ QLabel* caption(const QString& text, QWidget* buddy)
     return label;
 }
 
+QLabel* note(const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
 QPlainTextEdit* helpText(const QString& objectName, const QString& text)
 {
     auto* help = new HelpTextBox;

@@ -23,6 +23,8 @@ namespace kit {
 // A caption; with a buddy, its mnemonic ("&Name:") moves the focus there and
 // its words become the buddy's accessible name.
 QLabel* caption(const QString& text, QWidget* buddy = nullptr);
+// A plain-text line or paragraph, wrapped at the width it is given.
+QLabel* note(const QString& objectName, const QString& text);
 // A multi-line help text without border, on the window's background.
 QPlainTextEdit* helpText(const QString& objectName, const QString& text);
 QLineEdit* entryBox(const QString& objectName, TextValue& value);

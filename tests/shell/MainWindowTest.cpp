@@ -394,8 +394,8 @@ private Q_SLOTS:
             titles << action->text();
             menus << action->menu();
         }
-        QCOMPARE(titles,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"),
+                                      QStringLiteral("&Tools"), QStringLiteral("&Help")}));
         QCOMPARE(
             menuEntries(*menus.at(0)),
             (QStringList{QStringLiteral("&New Session|"), QStringLiteral("&Save Results Page|Ctrl+S"),
@@ -404,6 +404,9 @@ private Q_SLOTS:
         QCOMPARE(menuEntries(*menus.at(1)), (QStringList{QStringLiteral("Status &Bar|"), QStringLiteral("-"),
                                                          QStringLiteral("&Refresh|")}));
         QCOMPARE(menuEntries(*menus.at(2)),
+                 (QStringList{QStringLiteral("&Web Access...|"), QStringLiteral("&Search Sources...|"),
+                              QStringLiteral("S&chedule...|")}));
+        QCOMPARE(menuEntries(*menus.at(3)),
                  (QStringList{QStringLiteral("&Help..|"), QStringLiteral("&About Quorvane..|")}));
     }
 

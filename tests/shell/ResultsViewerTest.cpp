@@ -499,8 +499,9 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] {
             tried = true;
             QVERIFY(h().program().isSearching());
-            for (const QString& entry :
-                 {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase")}) {
+            for (const QString& entry : {QStringLiteral("mnuNewSession"), QStringLiteral("mnuClearDatabase"),
+                                         QStringLiteral("mnuExportResults"), QStringLiteral("mnuWebAccess"),
+                                         QStringLiteral("mnuSearchSources"), QStringLiteral("mnuSchedule")}) {
                 QVERIFY2(!menuEntry(entry)->isEnabled(), qPrintable(entry));
             }
             h().window().newSession();

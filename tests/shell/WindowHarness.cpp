@@ -2,7 +2,10 @@
 
 #include "shell/Dialogs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QTimer>
 
 namespace qv::test {
 
@@ -99,6 +102,28 @@ void WindowHarness::clickRow(const QString& listName, int row)
     const QModelIndex index = view->model()->index(row, 0);
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+bool WindowHarness::inDialogOf(const QString& entryName, const std::function<void(QDialog&)>& act)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        opened = true;
+        act(*dialog);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    auto* entry = m_window->findChild<QAction*>(entryName);
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->trigger();
+    return opened;
 }
 
 } // namespace qv::test

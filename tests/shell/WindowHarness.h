@@ -5,6 +5,7 @@
 #include "shell/WidgetEffects.h"
 #include "support/TestFolders.h"
 
+#include <QDialog>
 #include <QListView>
 #include <QObject>
 #include <QStringList>
@@ -65,6 +66,10 @@ public:
     QStringList entriesOf(const QString& listName);
     // Selects a row of a list as a click on it does.
     void clickRow(const QString& listName, int row);
+    // Chooses the menu entry of that name and runs `act` on the modal dialog
+    // it opens, which is then cancelled unless `act` closed it; false when no
+    // dialog opened.
+    bool inDialogOf(const QString& entryName, const std::function<void(QDialog&)>& act);
 
 private:
     TestFolders m_folders;

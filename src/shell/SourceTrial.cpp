@@ -1,0 +1,111 @@
+#include "shell/SourceTrial.h"
+
+#include "core/WindowEffects.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/TrySource.h"
+#include "web/ModernFetcher.h"
+#include "web/ModernPageSource.h"
+#include "web/PageFetcher.h"
+
+namespace qv {
+
+namespace {
+
+// The fetch's effects while a source is tried: its status texts go to the
+// dialog, and its waits let events through; the window is left alone.
+class TrialEffects : public WindowEffects
+{
+public:
+    explicit TrialEffects(SourceTrial::StatusShown status) : m_status(std::move(status)) {}
+
+    void setStatusText(const QString& text) override { m_status(text); }
+    void repaintStatusBar() override {}
+    void setProgressLabel(const QString&) override {}
+    void repaintList(const ListModel&) override {}
+    void loadClip(Animation, const QString&) override {}
+    void playClip(Animation) override {}
+    void stopClip(Animation) override {}
+    void unloadClip(Animation) override {}
+    void setAnimationVisible(Animation, bool) override {}
+    bool isAnimationVisible(Animation) const override { return false; }
+    void setButtonEnabled(Button, bool) override {}
+    void setButtonCaption(Button, const QString&) override {}
+    void setButtonVisible(Button, bool) override {}
+    MessageAnswer showMessage(const QString&, const QString&, MessageButtons) override
+    {
+        return MessageAnswer::Ok;
+    }
+    void yieldToEvents() override { waitForEvents(); }
+
+private:
+    SourceTrial::StatusShown m_status;
+};
+
+// The modern fetch tells the status, and why no answer came.
+SourceFetch fetchThroughModern(ModernPageSource& web)
+{
+    return [&web](const QString& address) {
+        SourceReply reply;
+        reply.body = web.FetchPage(address);
+        const FetchResult& result = web.lastResult();
+        reply.httpStatus = result.status;
+        // A server that answered with an error status is said by the reader.
+        if (result.outcome == FetchOutcome::Unchecked && result.status == 0) {
+            reply.failure = QStringLiteral("%1 could not be fetched: %2.").arg(address, result.reason);
+        }
+        return reply;
+    };
+}
+
+} // namespace
+
+struct SourceTrial::State
+{
+    State(MainForm& form, StatusShown status) : effects(std::move(status)), classic(form, effects) {}
+
+    TrialEffects effects;
+    PageFetcher classic;
+    std::unique_ptr<ModernFetcher> modernFetcher;
+    std::unique_ptr<ModernPageSource> modern;
+    bool running = false;
+};
+
+SourceTrial::SourceTrial(MainForm& form, const WebAccessSettings& web, StatusShown status)
+    : m_state(std::make_unique<State>(form, std::move(status)))
+{
+    if (web.modernWeb) {
+        ModernFetchSettings settings;
+        settings.extraCaFile = web.extraCaFile;
+        m_state->modernFetcher = std::make_unique<ModernFetcher>(settings);
+        m_state->modern = std::make_unique<ModernPageSource>(form, m_state->effects, *m_state->modernFetcher);
+    }
+}
+
+SourceTrial::~SourceTrial() = default;
+
+QString SourceTrial::run(const SearchSource& source, const QString& queryText)
+{
+    if (m_state->running) {
+        return {};
+    }
+    m_state->running = true;
+    const SourceFetch fetch =
+        m_state->modern ? fetchThroughModern(*m_state->modern) : FetchThrough(m_state->classic);
+    const SourceAnswer answer = TrySource(source, queryText, fetch);
+    m_state->running = false;
+    return TrySummary(answer);
+}
+
+bool SourceTrial::isRunning() const
+{
+    return m_state->running;
+}
+
+void SourceTrial::stop()
+{
+    if (m_state->modern) {
+        m_state->modern->stop();
+    }
+}
+
+} // namespace qv
