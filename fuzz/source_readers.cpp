@@ -66,7 +66,8 @@ void checkResultsPage(const QString& body)
     const SourceAnswer answer = ReadResultsPage(body, sourceOf(SourceKind::ResultsPage), 200);
     checkShape(answer);
     for (const QString& link : answer.links) {
-        FUZZ_CHECK(IsHttpOrFileLink(link));
+        // A results page of today links https too.
+        FUZZ_CHECK(IsWebOrFileLink(link));
         FUZZ_CHECK(!containsText(link, SourceName));
     }
 }
