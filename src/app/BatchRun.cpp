@@ -4,8 +4,10 @@
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
 #include "app/StopSignals.h"
+#include "notify/MissedRuns.h"
 #include "verify/SessionComparison.h"
 
+#include <QDir>
 #include <QTextStream>
 
 namespace qv {
@@ -57,6 +59,7 @@ int RunBatch(const BatchOptions& options)
         err << "Quorvane: another Quorvane run is using the results database "
             << ResultsDatabase::defaultFileName() << " of this folder; try again when it has ended.\n";
         err.flush();
+        MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         return 4;
     }
     MainForm& form = program.form();
@@ -66,6 +69,9 @@ int RunBatch(const BatchOptions& options)
             << "); the search has nothing to look for.\n";
         err.flush();
     }
+    // The run ends right after the search, before anyone could click.
+    program.setReportOpener(
+        [&err](const QString& report) { err << "Quorvane: the report is " << report << '\n'; });
     // Until the end: a signal during the save lets the save finish.
     StopSignals stopSignals([&program] { program.Command3_Click(); });
     program.Command1_Click();
@@ -76,6 +82,11 @@ int RunBatch(const BatchOptions& options)
     }
     if (!saved) {
         err << "Quorvane: the settings could not be saved to " << program.store().filePath() << ".\n";
+    }
+    if (options.verbose) {
+        for (const QString& note : program.notificationNotes()) {
+            err << note << '\n';
+        }
     }
     err << summary(form) << '\n';
     err.flush();

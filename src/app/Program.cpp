@@ -1,7 +1,10 @@
 #include "app/Program.h"
 
 #include "core/StepFailure.h"
+#include "notify/NotificationSettings.h"
 #include "verify/Verification.h"
+
+#include <QDir>
 
 namespace qv {
 
@@ -38,6 +41,16 @@ void Program::Command1_Click()
     }
     m_session.Command1_Click();
     collectWarnings();
+    notifyAfterSearch();
+}
+
+// A notifier that fails is one more warning; it never touches the exit status.
+void Program::notifyAfterSearch()
+{
+    const NotificationOutcome outcome =
+        m_notifications.afterSearch(LoadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
+    m_searchWarnings << outcome.failures;
+    m_notificationNotes = outcome.notes;
 }
 
 void Program::collectWarnings()

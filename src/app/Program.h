@@ -4,6 +4,7 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
+#include "notify/AfterSearchNotifications.h"
 #include "report/ResultsReport.h"
 #include "session/SearchSession.h"
 #include "settings/SettingsStore.h"
@@ -59,6 +60,14 @@ public:
     // answered at all, else 1 when the database or the report could not be
     // used or the search ran out of memory, else 0.
     int exitStatus() const { return m_exitStatus; }
+    // What the notifiers after the last search sent where (secrets masked);
+    // the ones that failed are among searchWarnings().
+    const QStringList& notificationNotes() const { return m_notificationNotes; }
+    // What a desktop notification's "Open Report" does.
+    void setReportOpener(DesktopNotifier::ReportOpener opener)
+    {
+        m_notifications.setReportOpener(std::move(opener));
+    }
 
     MainForm& form() { return m_form; }
     const MainForm& form() const { return m_form; }
@@ -69,6 +78,7 @@ public:
 
 private:
     void collectWarnings();
+    void notifyAfterSearch();
     QString databaseProblem() const;
     QString openFailureReason() const;
 
@@ -83,6 +93,8 @@ private:
     ResultsReport m_report;
     SearchSession m_session;
     std::unique_ptr<RunLock> m_lock;
+    AfterSearchNotifications m_notifications;
+    QStringList m_notificationNotes;
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
     int m_exitStatus = 0;
