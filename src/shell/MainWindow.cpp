@@ -3,12 +3,14 @@
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "core/ListCommands.h"
+#include "notify/SecretStore.h"
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
+#include "shell/NotificationsDialog.h"
 #include "shell/ReportCopy.h"
 #include "shell/StatusClock.h"
 #include "shell/Tabs.h"
@@ -44,6 +46,8 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
     m_program.restore(&m_placement);
+    m_program.setReportOpener(
+        [](const QString& report) { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
     buildMenus();
     buildTabs();
     buildStatusBar();
@@ -91,6 +95,11 @@ void MainWindow::buildMenus()
     m_statusBarAction->setChecked(true);
     view->addSeparator();
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), &MainWindow::refresh);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
+        &MainWindow::showNotifications);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -208,6 +217,13 @@ void MainWindow::stopSearch()
 void MainWindow::viewFullReport()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+}
+
+void MainWindow::showNotifications()
+{
+    SecretStore secrets;
+    NotificationsDialog dialog(m_program.store(), secrets, this);
+    dialog.exec();
 }
 
 void MainWindow::newSession()

@@ -41,6 +41,8 @@ public:
     void refresh();
     void openHelp();
     void showAbout();
+    // Tools > Notifications...
+    void showNotifications();
 
     // Says, in one message, what the restore found wrong (a settings file
     // set aside, a database that cannot be used); nothing when all is well.

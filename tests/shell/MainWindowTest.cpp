@@ -293,15 +293,16 @@ private Q_SLOTS:
             titles << action->text();
             menus << action->menu();
         }
-        QCOMPARE(titles,
-                 (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"),
+                                      QStringLiteral("&Tools"), QStringLiteral("&Help")}));
         QCOMPARE(menuEntries(*menus.at(0)),
                  (QStringList{QStringLiteral("&New Session|"), QStringLiteral("&Save Results Page|Ctrl+S"),
                               QStringLiteral("-"), QStringLiteral("&Clear Database|"), QStringLiteral("-"),
                               QStringLiteral("E&xit|")}));
         QCOMPARE(menuEntries(*menus.at(1)), (QStringList{QStringLiteral("Status &Bar|"), QStringLiteral("-"),
                                                          QStringLiteral("&Refresh|")}));
-        QCOMPARE(menuEntries(*menus.at(2)),
+        QCOMPARE(menuEntries(*menus.at(2)), QStringList{QStringLiteral("&Notifications...|")});
+        QCOMPARE(menuEntries(*menus.at(3)),
                  (QStringList{QStringLiteral("&Help..|"), QStringLiteral("&About Quorvane..|")}));
     }
 
