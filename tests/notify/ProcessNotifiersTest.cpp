@@ -3,6 +3,7 @@
 #include "HttpReceiver.h"
 #include "notify/MailMessage.h"
 #include "notify/SearchSummary.h"
+#include "support/TestFolders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,12 +26,6 @@ void writeScript(const QString& path, const QByteArray& text)
     file.write("#!/bin/sh\n" + text);
     file.close();
     QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // One MIME part or message: its header lines (names lower case) and body.
@@ -117,9 +112,9 @@ private Q_SLOTS:
         const SearchSummary summary = summaryWithReport(m_report);
         QCOMPARE(SendMail(summary, "watch@example.org", "quorvane@example.org", 10), QString());
 
-        QCOMPARE(readAll(m_folder.filePath("args")),
+        QCOMPARE(test::fileContents(m_folder.filePath("args")),
                  QByteArray("-i\n-f\nquorvane@example.org\nwatch@example.org\n"));
-        const MimePart message = parsePart(readAll(m_folder.filePath("message")));
+        const MimePart message = parsePart(test::fileContents(m_folder.filePath("message")));
         QCOMPARE(message.headers.value("to"), QByteArray("watch@example.org"));
         QCOMPARE(message.headers.value("from"), QByteArray("quorvane@example.org"));
         QCOMPARE(message.headers.value("subject"), summary.title().toLatin1());
@@ -133,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(parts[1].headers.value("content-type"), QByteArray("text/html"));
         QCOMPARE(parts[1].headers.value("content-disposition"),
                  QByteArray("attachment; filename=\"results.html\""));
-        QCOMPARE(QByteArray::fromBase64(parts[1].body), readAll(m_report));
+        QCOMPARE(QByteArray::fromBase64(parts[1].body), test::fileContents(m_report));
     }
 
     void headersTakeNoInjectedLines()
@@ -211,7 +206,7 @@ private Q_SLOTS:
         const QString command = QStringLiteral("\"%1\" \"%2\"").arg(keeper, target);
         const SearchSummary summary = summaryWithReport(m_report);
         QCOMPARE(RunUserCommand(summary, command, 10), QString());
-        QCOMPARE(readAll(target), summary.json());
+        QCOMPARE(test::fileContents(target), summary.json());
     }
 
     void aFailingCommandIsSaidInOneLine_data()

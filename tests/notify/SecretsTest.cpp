@@ -24,12 +24,6 @@ mode_t modeBits(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class SecretsTest : public QObject
@@ -84,7 +78,7 @@ private Q_SLOTS:
             SaveNotifications(store, settings);
             QVERIFY(store.sync());
         }
-        const QByteArray file = readAll(SettingsStore::defaultFilePath());
+        const QByteArray file = test::fileContents(SettingsStore::defaultFilePath());
         QVERIFY(file.contains("[Notifications]"));
         QVERIFY(!file.contains("bot-token"));
         QVERIFY(!file.contains("s3cr3t"));

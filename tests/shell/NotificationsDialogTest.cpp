@@ -36,12 +36,6 @@ QStringList shownTexts(const QWidget& dialog)
     return texts;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class NotificationsDialogTest : public QObject
@@ -84,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.save(), QString());
 
         QCOMPARE(secrets.appriseUrls(), QStringList{QStringLiteral("ntfy://new-topic-token")});
-        const QByteArray settingsFile = readAll(store.filePath());
+        const QByteArray settingsFile = test::fileContents(store.filePath());
         QVERIFY(!settingsFile.contains("new-topic-token"));
         const NotificationSettings saved = LoadNotifications(store);
         QCOMPARE(saved.groups,
