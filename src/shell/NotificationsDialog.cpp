@@ -96,6 +96,7 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     layout->addLayout(form);
     layout->addWidget(buildApprise());
     layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
 }
 
 QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
