@@ -62,8 +62,9 @@ private Q_SLOTS:
             SettingsStore store;
             store.WriteSetting(QStringLiteral("Notifications"), QStringLiteral("Command"),
                                QStringLiteral("sleep 30"));
+            // Long enough for apprise on a busy machine, far short of the sleep.
             store.WriteSetting(QStringLiteral("Notifications"), QStringLiteral("TimeLimit"),
-                               QStringLiteral("1"));
+                               QStringLiteral("5"));
             QVERIFY(store.sync());
         }
         MissedRuns(folders.work()).record();
@@ -73,7 +74,7 @@ private Q_SLOTS:
         const QString err = outcome.errorOutput;
         QVERIFY2(
             err.contains(QStringLiteral("Quorvane: The notification command was not run to its end: it had "
-                                        "not ended after 1 s and was stopped.\n")),
+                                        "not ended after 5 s and was stopped.\n")),
             qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("Notifications: no desktop notification service")),
                  qPrintable(err));
