@@ -14,12 +14,15 @@
 #include "markup/Markup.h"
 #include "session/CatalogueSources.h"
 #include "settings/WebAccessSettings.h"
+#include "notify/NotificationSettings.h"
+#include "notify/SecretStore.h"
 #include "shell/AboutDialog.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/ScheduleDialog.h"
 #include "shell/SearchSourcesDialog.h"
+#include "shell/NotificationsDialog.h"
 #include "shell/SplashWindow.h"
 #include "shell/WebAccessDialog.h"
 #include "shell/WidgetEffects.h"
@@ -218,6 +221,24 @@ bool saveRunningSearch(const QString& folder)
     return ok;
 }
 
+// Sample notifiers; the URLs go to the sample settings' own secrets file.
+bool saveNotificationsDialog(qv::Program& program, QWidget& window, const QString& folder)
+{
+    qv::NotificationSettings settings;
+    settings.mailTo = QStringLiteral("brand.watch@acme.example");
+    settings.command = QStringLiteral("/usr/local/bin/post-to-tracker --queue brands");
+    qv::SaveNotifications(program.store(), settings);
+    qv::SecretStore secrets;
+    secrets.setAppriseUrls({QStringLiteral("tgram://123456:sample-token/42"),
+                            QStringLiteral("ntfy://ntfy.example/acme-brands")});
+    qv::NotificationsDialog dialog(program.store(), secrets, &window);
+    dialog.show();
+    QApplication::processEvents();
+    const bool ok = save(dialog, folder + QStringLiteral("/notifications-dialog.png"));
+    dialog.close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -230,6 +251,7 @@ int main(int argc, char* argv[])
         return saveResults(folder) ? 0 : 1;
     }
     QTemporaryDir home;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // the sample secrets stay out of the desktop's keyring
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     QDir::setCurrent(home.path());
@@ -266,5 +288,6 @@ int main(int argc, char* argv[])
     ok &= save(about, folder + QStringLiteral("/about.png"));
     about.close();
     ok &= saveToolDialogs(program, window, folder);
+    ok &= saveNotificationsDialog(program, window, folder);
     return ok ? 0 : 1;
 }

@@ -4,11 +4,11 @@
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
 #include "app/StopSignals.h"
-#include "verify/ResultEntries.h"
-#include "verify/SessionComparison.h"
+#include "notify/MissedRuns.h"
 #include "report/ResultPages.h"
 #include "report/ResultsExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -70,6 +70,7 @@ int RunBatch(const BatchOptions& options)
         // touches neither.
         err << "Quorvane: " << program.folderLockProblem() << '\n';
         err.flush();
+        MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
             printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
         }
@@ -83,6 +84,9 @@ int RunBatch(const BatchOptions& options)
             << "); the search has nothing to look for.\n";
         err.flush();
     }
+    // The run ends right after the search, before anyone could click.
+    program.setReportOpener(
+        [&err](const QString& report) { err << "Quorvane: the report is " << report << '\n'; });
     // Until the end: a signal during the save lets the save finish.
     StopSignals stopSignals([&program] { program.Command3_Click(); });
     program.Command1_Click();
@@ -94,6 +98,11 @@ int RunBatch(const BatchOptions& options)
     }
     for (const QString& warning : warnings) {
         err << "Quorvane: " << warning << '\n';
+    }
+    if (options.verbose) {
+        for (const QString& note : program.notificationNotes()) {
+            err << note << '\n';
+        }
     }
     err << summary(program) << '\n';
     err.flush();

@@ -1,12 +1,15 @@
 #include "app/Program.h"
 
 #include "core/StepFailure.h"
+#include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/StoredSources.h"
 #include "verify/Verification.h"
 #include "web/ModernFetcher.h"
 #include "web/ModernPageSource.h"
+
+#include <QDir>
 
 namespace qv {
 
@@ -105,6 +108,16 @@ void Program::Command1_Click()
     }
     m_session.Command1_Click();
     collectWarnings();
+    notifyAfterSearch();
+}
+
+// A notifier that fails is one more warning; it never touches the exit status.
+void Program::notifyAfterSearch()
+{
+    const NotificationOutcome outcome =
+        m_notifications.afterSearch(LoadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
+    m_searchWarnings << outcome.failures;
+    m_notificationNotes = outcome.notes;
 }
 
 // False, with the warning said, when the modern web has no source to ask.

@@ -5,6 +5,7 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
+#include "notify/AfterSearchNotifications.h"
 #include "core/UncheckedPage.h"
 #include "report/ResultsReport.h"
 #include "session/ModernSearch.h"
@@ -88,6 +89,14 @@ public:
     // search ran out of memory, else 0; 4 when a search was refused for the
     // folder's lock.
     int exitStatus() const { return m_exitStatus; }
+    // What the notifiers after the last search sent where (secrets masked);
+    // the ones that failed are among searchWarnings().
+    const QStringList& notificationNotes() const { return m_notificationNotes; }
+    // What a desktop notification's "Open Report" does.
+    void setReportOpener(DesktopNotifier::ReportOpener opener)
+    {
+        m_notifications.setReportOpener(std::move(opener));
+    }
 
     MainForm& form() { return m_form; }
     const MainForm& form() const { return m_form; }
@@ -103,6 +112,7 @@ private:
     SourceReply fetchModern(const QString& address);
     void collectWebWarnings();
     void collectWarnings();
+    void notifyAfterSearch();
     QString databaseProblem() const;
     QString openFailureReason() const;
 
@@ -127,6 +137,8 @@ private:
     HistoryFailures m_historyFailures;
     SearchSession m_session;
     std::unique_ptr<RunLock> m_lock;
+    AfterSearchNotifications m_notifications;
+    QStringList m_notificationNotes;
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
     int m_exitStatus = 0;

@@ -3,12 +3,14 @@
 #include "app/Program.h"
 #include "app/ProgramFiles.h"
 #include "core/ListCommands.h"
+#include "notify/SecretStore.h"
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
+#include "shell/NotificationsDialog.h"
 #include "shell/ReportCopy.h"
 #include "shell/ResultsFile.h"
 #include "shell/ScheduleDialog.h"
@@ -51,6 +53,8 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
     m_program.restore(&m_placement);
+    m_program.setReportOpener(
+        [](const QString& report) { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
     buildMenus();
     buildTabs();
     buildStatusBar();
@@ -112,7 +116,9 @@ void MainWindow::buildMenus()
                     << add(tools, QStringLiteral("mnuSearchSources"), QStringLiteral("&Search Sources..."),
                            &MainWindow::openSearchSources)
                     << add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
-                           &MainWindow::openSchedule);
+                           &MainWindow::openSchedule)
+                    << add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
+                           &MainWindow::showNotifications);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -241,6 +247,13 @@ void MainWindow::viewFullReport()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+}
+
+void MainWindow::showNotifications()
+{
+    SecretStore secrets;
+    NotificationsDialog dialog(m_program.store(), secrets, this);
+    dialog.exec();
 }
 
 void MainWindow::newSession()

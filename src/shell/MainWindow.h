@@ -49,6 +49,7 @@ public:
     void openWebAccess();
     void openSearchSources();
     void openSchedule();
+    void showNotifications();
 
     // Says, in one message, what the restore found wrong (a settings file
     // set aside, a database that cannot be used); nothing when all is well.

@@ -26,8 +26,9 @@ const char* const ArrowTable[] = {
     "verify: core markup report store web",
     "session: core harvest sources verify web",
     "schedule: core",
-    "app: core markup settings store web harvest sources report verify session schedule",
-    "shell: core markup settings store web harvest sources report verify session schedule app",
+    "notify: core settings verify",
+    "app: core markup settings store web harvest sources report verify session schedule notify",
+    "shell: core markup settings store web harvest sources report verify session schedule notify app",
     "main: core app shell",
 };
 
@@ -51,6 +52,9 @@ const QHash<QString, QStringList>& allowedArrows()
 QStringList allowedQtModules(const QString& module)
 {
     QStringList qtModules = {QStringLiteral("QtCore"), QStringLiteral("QtNetwork"), QStringLiteral("QtSql")};
+    if (module == QLatin1String("notify")) {
+        qtModules << QStringLiteral("QtDBus") << QStringLiteral("QtKeychain");
+    }
     if (module == QLatin1String("shell") || module.isEmpty()) {
         qtModules << QStringLiteral("QtGui") << QStringLiteral("QtWidgets") << QStringLiteral("QtMultimedia");
     }
@@ -75,6 +79,9 @@ QString qtModuleOf(const QString& header, const QString& qtHeaders)
                                            QStringLiteral("QtMultimediaWidgets"),
                                            QStringLiteral("QtOpenGLWidgets")};
     const QString firstPart = header.section(QLatin1Char('/'), 0, 0);
+    if (firstPart == QLatin1String("qt6keychain")) {
+        return QStringLiteral("QtKeychain"); // installed beside Qt, not among its headers
+    }
     if (header.contains(QLatin1Char('/')) && candidates.contains(firstPart)) {
         return firstPart;
     }
@@ -184,6 +191,17 @@ private Q_SLOTS:
         QTest::newRow("multimedia in the headless run")
             << "app/Planted.cpp" << QByteArray("#include <QMediaPlayer>\n")
             << QStringList{"app/Planted.cpp: <QMediaPlayer> (QtMultimedia)"};
+        QTest::newRow("the keyring outside notify")
+            << "app/Planted.cpp" << QByteArray("#include <qt6keychain/keychain.h>\n")
+            << QStringList{"app/Planted.cpp: <qt6keychain/keychain.h> (QtKeychain)"};
+        QTest::newRow("D-Bus in the core")
+            << "store/Planted.cpp" << QByteArray("#include <QDBusConnection>\n")
+            << QStringList{"store/Planted.cpp: <QDBusConnection> (QtDBus)"};
+        QTest::newRow("notify may use D-Bus and the keyring")
+            << "notify/Planted.cpp"
+            << QByteArray("#include \"settings/SettingsStore.h\"\n#include <QDBusInterface>\n"
+                          "#include <qt6keychain/keychain.h>\n")
+            << QStringList();
         QTest::newRow("a folder of no known layer")
             << "gadgets/Planted.h" << QByteArray("#include <vector>\n")
             << QStringList{"gadgets/Planted.h: in a folder the layering does not know"};

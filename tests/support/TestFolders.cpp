@@ -1,6 +1,7 @@
 #include "support/TestFolders.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace qv::test {
 
@@ -48,6 +49,12 @@ QString TestFolders::configHome() const
 QString TestFolders::dataHome() const
 {
     return m_root.filePath(QStringLiteral("data"));
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace qv::test

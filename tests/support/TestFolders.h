@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -31,5 +32,8 @@ private:
     bool m_hadConfig;
     bool m_hadData;
 };
+
+// A file's whole content; empty when it cannot be read.
+QByteArray fileContents(const QString& path);
 
 } // namespace qv::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/ResultGroups.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+class SettingsStore;
+
+// Who hears of a search's changes, kept in the settings file's section of
+// its own. The Apprise URLs carry tokens and live in the SecretStore, never
+// here.
+struct NotificationSettings
+{
+    // The groups whose pages make a search worth telling: New This Time and
+    // Returned unless the user chose otherwise.
+    QList<ResultGroup> groups{ResultGroup::New, ResultGroup::Returned};
+    bool desktop = true;
+    QString mailTo;   // "" sends no e-mail
+    QString mailFrom; // "" leaves the sender to sendmail
+    QString command;  // the user's command line, split into arguments without a shell; "" none
+    int timeLimitSeconds = DefaultTimeLimit;
+
+    static constexpr int DefaultTimeLimit = 30;
+    static constexpr int MaxTimeLimit = 600;
+};
+
+inline const QString NotificationsSection = QStringLiteral("Notifications");
+
+// A value that cannot be read leaves its field at its default.
+NotificationSettings LoadNotifications(SettingsStore& store);
+void SaveNotifications(SettingsStore& store, const NotificationSettings& settings);
+
+} // namespace qv

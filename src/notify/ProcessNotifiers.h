@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+struct SearchSummary;
+
+// The notifiers that hand the summary to another program. Each returns ""
+// when it was sent, else one line saying which notifier failed and why,
+// with no secret in it.
+
+// E-mail through the system's sendmail interface, the report attached.
+QString SendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds);
+
+// Apprise: the URLs go to the command in a configuration file only the user
+// can read, so they never stand on a command line.
+QString SendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds);
+
+// The user's command, split into arguments without a shell, with the
+// summary as JSON on its standard input.
+QString RunUserCommand(const SearchSummary& summary, const QString& commandLine, int timeLimitSeconds);
+
+// Where sendmail and apprise are found: PATH, then /usr/sbin and /usr/lib
+// for sendmail; "" when not installed.
+QString SendmailProgram();
+QString AppriseProgram();
+
+} // namespace qv

@@ -1,0 +1,178 @@
+#include "shell/NotificationsDialog.h"
+
+#include "notify/MailMessage.h"
+#include "notify/SecretMask.h"
+#include "notify/SecretStore.h"
+#include "settings/SettingsStore.h"
+#include "shell/Dialogs.h"
+#include "shell/WidgetKit.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const QString& objectName)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* lineEdit(const QString& objectName, const QString& text)
+{
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+QStringList typedUrls(const QPlainTextEdit& edit)
+{
+    QStringList urls;
+    for (const QString& line : edit.toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            urls << line.trimmed();
+        }
+    }
+    return urls;
+}
+
+} // namespace
+
+NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secrets, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_store(store),
+      m_secrets(secrets)
+{
+    setObjectName(QStringLiteral("frmNotifications"));
+    setWindowTitle(QStringLiteral("Notifications"));
+    setModal(true);
+    const NotificationSettings settings = LoadNotifications(m_store);
+
+    m_desktop = kit::checkBox(QStringLiteral("chkDesktop"), QStringLiteral("Show a &desktop notification"));
+    m_desktop->setChecked(settings.desktop);
+    m_mailTo = lineEdit(QStringLiteral("txtMailTo"), settings.mailTo);
+    m_mailFrom = lineEdit(QStringLiteral("txtMailFrom"), settings.mailFrom);
+    m_command = lineEdit(QStringLiteral("txtCommand"), settings.command);
+    m_command->setPlaceholderText(
+        QStringLiteral("a program and its arguments; it reads the summary as JSON"));
+    m_timeLimit = new QSpinBox;
+    m_timeLimit->setObjectName(QStringLiteral("spnTimeLimit"));
+    m_timeLimit->setRange(1, NotificationSettings::MaxTimeLimit);
+    m_timeLimit->setSuffix(QStringLiteral(" s"));
+    m_timeLimit->setValue(settings.timeLimitSeconds);
+
+    auto* form = new QFormLayout;
+    form->addRow(kit::caption(QStringLiteral("E-mail &to:"), m_mailTo), m_mailTo);
+    form->addRow(kit::caption(QStringLiteral("E-mail &from:"), m_mailFrom), m_mailFrom);
+    form->addRow(kit::caption(QStringLiteral("&Command:"), m_command), m_command);
+    form->addRow(kit::caption(QStringLiteral("Time &limit for each:"), m_timeLimit), m_timeLimit);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const QString failure = save();
+        if (failure.isEmpty()) {
+            accept();
+        } else {
+            Dialogs::message(this, failure, QString(), MessageButtons::Ok);
+        }
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildGroups(settings));
+    layout->addWidget(m_desktop);
+    layout->addLayout(form);
+    layout->addWidget(buildApprise());
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+}
+
+QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
+{
+    auto* box = new QGroupBox(QStringLiteral("Tell after a search that found pages in"));
+    box->setObjectName(QStringLiteral("fraGroups"));
+    auto* row = new QHBoxLayout(box);
+    for (const ResultGroupInfo& info : resultGroups()) {
+        QCheckBox* check = kit::checkBox(QStringLiteral("chkGroup_") + info.key, info.title);
+        check->setChecked(settings.groups.contains(info.group));
+        m_groups.insert(info.group, check);
+        row->addWidget(check);
+    }
+    return box;
+}
+
+QWidget* NotificationsDialog::buildApprise()
+{
+    auto* box = new QGroupBox(QStringLiteral("Apprise URLs (chat and push services)"));
+    box->setObjectName(QStringLiteral("fraApprise"));
+    const QStringList kept = maskSecrets(m_secrets.appriseUrls());
+    m_keptUrls = plainLabel(kept.isEmpty() ? QStringLiteral("None kept.")
+                                           : QStringLiteral("Kept: ") + kept.join(QStringLiteral(", ")),
+                            QStringLiteral("lblKeptUrls"));
+    m_newUrls = new QPlainTextEdit;
+    m_newUrls->setObjectName(QStringLiteral("txtNewUrls"));
+    m_newUrls->setPlaceholderText(QStringLiteral("New URLs, one a line, replace the kept ones"));
+    m_newUrls->setFixedHeight(m_newUrls->fontMetrics().lineSpacing() * 4);
+    m_forgetUrls = kit::checkBox(QStringLiteral("chkForgetUrls"), QStringLiteral("Forget the kept URLs"));
+    auto* column = new QVBoxLayout(box);
+    column->addWidget(m_keptUrls);
+    column->addWidget(m_newUrls);
+    column->addWidget(m_forgetUrls);
+    column->addWidget(plainLabel(QStringLiteral("They are kept in ") + m_secrets.whereKept() +
+                                     QStringLiteral(", never in the settings file."),
+                                 QStringLiteral("lblWhereKept")));
+    return box;
+}
+
+NotificationSettings NotificationsDialog::shownSettings() const
+{
+    NotificationSettings settings;
+    settings.groups.clear();
+    for (const ResultGroupInfo& info : resultGroups()) {
+        if (m_groups.value(info.group)->isChecked()) {
+            settings.groups << info.group;
+        }
+    }
+    settings.desktop = m_desktop->isChecked();
+    settings.mailTo = m_mailTo->text().trimmed();
+    settings.mailFrom = m_mailFrom->text().trimmed();
+    settings.command = m_command->text().trimmed();
+    settings.timeLimitSeconds = m_timeLimit->value();
+    return settings;
+}
+
+QString NotificationsDialog::save()
+{
+    const NotificationSettings settings = shownSettings();
+    for (const QString& address : {settings.mailTo, settings.mailFrom}) {
+        if (!address.isEmpty() && !isPlainMailAddress(address)) {
+            return QStringLiteral("\"%1\" is not a plain e-mail address (name@example.org).").arg(address);
+        }
+    }
+    const QStringList urls = typedUrls(*m_newUrls);
+    if (!urls.isEmpty() || m_forgetUrls->isChecked()) {
+        const QString failure = m_secrets.setAppriseUrls(urls);
+        if (!failure.isEmpty()) {
+            return QStringLiteral("The Apprise URLs were not kept: ") + failure + QLatin1Char('.');
+        }
+    }
+    SaveNotifications(m_store, settings);
+    if (!m_store.sync()) {
+        return QStringLiteral("The settings could not be saved to %1.").arg(m_store.filePath());
+    }
+    return {};
+}
+
+} // namespace qv
