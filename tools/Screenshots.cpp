@@ -250,11 +250,17 @@ int main(int argc, char* argv[])
     if (QCoreApplication::arguments().contains(QStringLiteral("--results"))) {
         return saveResults(folder) ? 0 : 1;
     }
-    QTemporaryDir home;
+    // The sample settings live in an empty home of their own: HOME when it
+    // is the sample user's (scripts/screenshots.sh makes one, so no folder
+    // of this machine shows in a picture), else a temporary folder.
+    QTemporaryDir temporaryHome;
+    const QString sampleHome = qEnvironmentVariable("HOME");
+    const QString home = sampleHome == QLatin1String("/home/pat") ? sampleHome : temporaryHome.path();
     qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // the sample secrets stay out of the desktop's keyring
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QDir::setCurrent(home.path());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    QDir().mkpath(home + QStringLiteral("/.local/share/Quorvane"));
+    QDir::setCurrent(home + QStringLiteral("/.local/share/Quorvane"));
 
     bool ok = saveRunningSearch(folder);
 
