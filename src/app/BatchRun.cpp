@@ -79,6 +79,7 @@ int RunBatch(const BatchOptions& options)
     MainForm& form = program.form();
     applyOptions(options, form);
     program.setWebModeOverride(options.modernWeb);
+    program.setConnectionsOverride(options.connections);
     if (form.trademarks.isEmpty()) {
         err << "Quorvane: no keywords are set up (section [trademarks] of " << program.store().filePath()
             << "); the search has nothing to look for.\n";

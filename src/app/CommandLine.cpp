@@ -2,6 +2,7 @@
 
 #include "core/UserFolders.h"
 #include "core/Version.h"
+#include "settings/WebAccessSettings.h"
 
 #include <QCommandLineParser>
 
@@ -128,13 +129,18 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption classicWeb(
         QStringLiteral("classic-web"),
         QStringLiteral("With --batch: search with the simple fetch and the engine catalogue this once."));
+    const QCommandLineOption connections(
+        QStringLiteral("connections"),
+        QStringLiteral("With --batch: fetch up to N pages at once this once, 1 to %1.")
+            .arg(WebAccessSettings::MaxConnections),
+        QStringLiteral("N"));
     const QCommandLineOption schedule(
         QStringLiteral("schedule"),
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
-    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb, classicWeb,
-                       folder, userFolder, schedule});
+    parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb,
+                       classicWeb, connections, folder, userFolder, schedule});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -164,7 +170,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return refuse(QStringLiteral("Unexpected argument: ") + parser.positionalArguments().constFirst());
     }
     const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
-                           parser.isSet(newsgroups) || parser.isSet(json);
+                           parser.isSet(newsgroups) || parser.isSet(json) || parser.isSet(connections);
     const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
@@ -172,7 +178,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (!parser.isSet(batch)) {
         if (batchOnly) {
             return refuse(
-                QStringLiteral("--verbose, --site, --levels, --newsgroups and --json go with --batch."));
+                QStringLiteral("--verbose, --site, --levels, --newsgroups, --json and --connections go "
+                               "with --batch."));
         }
         if (webMode) {
             return refuse(QStringLiteral("--modern-web and --classic-web go with --batch; the window "
@@ -186,7 +193,19 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (parser.isSet(levels) && !isLevel(parser.value(levels))) {
         return refuse(QStringLiteral("--levels takes 1, 2 or 3, not \"%1\".").arg(parser.value(levels)));
     }
+    std::optional<int> connectionCount;
+    if (parser.isSet(connections)) {
+        bool isNumber = false;
+        const int count = parser.value(connections).toInt(&isNumber);
+        if (!isNumber || count < 1 || count > WebAccessSettings::MaxConnections) {
+            return refuse(QStringLiteral("--connections takes 1 to %1, not \"%2\".")
+                              .arg(WebAccessSettings::MaxConnections)
+                              .arg(parser.value(connections)));
+        }
+        connectionCount = count;
+    }
     line.action = CommandLine::RunBatch;
+    line.batch.connections = connectionCount;
     line.batch.verbose = parser.isSet(verbose);
     line.batch.sites = parser.values(site);
     line.batch.levels = parser.value(levels);

@@ -15,6 +15,8 @@ struct BatchOptions
     bool json = false; // the results as a JSON document on standard output
     // --modern-web (true) or --classic-web (false) for this run; unset: the setting.
     std::optional<bool> modernWeb;
+    // --connections: the connections of this run, 1 to 16; unset: the setting.
+    std::optional<int> connections;
 };
 
 struct CommandLine

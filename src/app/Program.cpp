@@ -6,8 +6,10 @@
 #include "settings/WebAccessSettings.h"
 #include "sources/StoredSources.h"
 #include "verify/Verification.h"
+#include "web/ClassicFetchPool.h"
 #include "web/ModernFetcher.h"
 #include "web/ModernPageSource.h"
+#include "web/Prefetch.h"
 
 #include <QDir>
 
@@ -29,10 +31,10 @@ SearchSources enabledSources(const SearchSources& sources)
 } // namespace
 
 Program::Program(WindowEffects& effects)
-    : m_effects(effects), m_fetcher(m_form, effects), m_web(m_fetcher),
-      m_context{m_form, effects, m_web, m_pause, m_hosts},
-      m_session(m_context,
-                [this] { return VerifyResults(m_context, m_database, m_report, m_historyFailures, &m_unchecked); })
+    : m_effects(effects), m_fetcher(m_form, effects),
+      m_web(m_fetcher), m_context{m_form, effects, m_web, m_pause, m_hosts}, m_session(m_context, [this] {
+          return VerifyResults(m_context, m_database, m_report, m_historyFailures, &m_unchecked);
+      })
 {
     m_modernSearch.fetch = [this](const QString& address) { return fetchModern(address); };
 }
@@ -120,16 +122,29 @@ void Program::notifyAfterSearch()
     m_notificationNotes = outcome.notes;
 }
 
+void Program::Command3_Click()
+{
+    m_session.Command3_Click();
+    if (m_prefetch) {
+        m_prefetch->stop();
+    }
+}
+
 // False, with the warning said, when the modern web has no source to ask.
 bool Program::prepareWebMode()
 {
-    const WebAccessSettings settings = LoadWebAccess(m_store);
-    if (!m_webModeOverride.value_or(settings.modernWeb)) {
+    WebAccessSettings settings = LoadWebAccess(m_store);
+    settings.modernWeb = m_webModeOverride.value_or(settings.modernWeb);
+    m_web.usePrefetch(nullptr);
+    m_prefetch.reset();
+    if (!settings.modernWeb) {
         m_web.useModern(nullptr);
         m_session.setModernSearch(nullptr);
+        useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
         return true;
     }
     useModernFetch(settings.extraCaFile);
+    useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
     const LoadedSources loaded = LoadSearchSources(m_store, CatalogueSources());
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
@@ -159,6 +174,25 @@ void Program::useModernFetch(const QString& extraCaFile)
         m_modernCaFile = extraCaFile;
     }
     m_web.useModern(m_modernSource.get());
+}
+
+// More than one connection fetches the pages of verification ahead, over
+// the web of the search's mode.
+void Program::useConnections(int connections)
+{
+    m_connections = connections;
+    if (connections <= 1) {
+        return;
+    }
+    AsyncPageFetch* fetch = m_modernSource.get();
+    if (!m_web.isModern()) {
+        if (!m_classicPool) {
+            m_classicPool = std::make_unique<ClassicFetchPool>(m_fetcher.planner());
+        }
+        fetch = m_classicPool.get();
+    }
+    m_prefetch = std::make_unique<Prefetch>(*fetch, m_effects, connections);
+    m_web.usePrefetch(m_prefetch.get());
 }
 
 SourceReply Program::fetchModern(const QString& address)

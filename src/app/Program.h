@@ -21,8 +21,10 @@
 
 namespace qv {
 
+class ClassicFetchPool;
 class ModernFetcher;
 class ModernPageSource;
+class Prefetch;
 class WindowEffects;
 
 // Everything one run of the program owns, from the restore to the save: the
@@ -61,11 +63,18 @@ public:
     // The mode for every later search regardless of the setting; unset
     // follows the setting again.
     void setWebModeOverride(std::optional<bool> modernWeb) { m_webModeOverride = modernWeb; }
+    // The connections of every later search regardless of the setting (1 to
+    // WebAccessSettings::MaxConnections); unset follows the setting again.
+    void setConnectionsOverride(std::optional<int> connections) { m_connectionsOverride = connections; }
+    // How many connections the last search fetched its pages over.
+    int searchConnections() const { return m_connections; }
     // Whether the last search ran on the modern web.
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
-    void Command3_Click() { m_session.Command3_Click(); }
+    // Stop: the search ends at its next stop test, and every connection
+    // open for pages ahead is cancelled at once.
+    void Command3_Click();
     bool isSearching() const { return m_session.isRunning(); }
     // Whether the report may be copied now: not while a verification
     // writes it; while the links are gathered it is the last search's.
@@ -109,6 +118,7 @@ private:
     bool holdFolder();
     bool prepareWebMode();
     void useModernFetch(const QString& extraCaFile);
+    void useConnections(int connections);
     SourceReply fetchModern(const QString& address);
     void collectWebWarnings();
     void collectWarnings();
@@ -126,8 +136,12 @@ private:
     std::unique_ptr<ModernFetcher> m_modernFetcher;
     std::unique_ptr<ModernPageSource> m_modernSource;
     QString m_modernCaFile; // the extra CA file m_modernFetcher was made with
+    std::unique_ptr<ClassicFetchPool> m_classicPool;
+    std::unique_ptr<Prefetch> m_prefetch; // after the fetches it uses: it goes first
+    int m_connections = 1;
     SearchWeb m_web;
     std::optional<bool> m_webModeOverride;
+    std::optional<int> m_connectionsOverride;
     ModernSearch m_modernSearch;
     QStringList m_sourceLoadProblems;
     UncheckedPages m_unchecked;

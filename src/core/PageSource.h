@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -17,6 +18,10 @@ public:
     // arrived, or the server said it is not there. A source that cannot
     // tell the two apart always answers "".
     virtual QString uncheckedReason() const { return {}; }
+    // The addresses FetchPage will be asked for next, in this order, so that
+    // a source may fetch them ahead; an empty list ends that. A source that
+    // fetches one page at a time ignores it.
+    virtual void expectPages(const QStringList& addresses) { Q_UNUSED(addresses); }
 };
 
 } // namespace qv

@@ -19,6 +19,22 @@ namespace qv {
 
 namespace {
 
+// Tells the web which pages are fetched next for as long as it lives.
+class ExpectedPages
+{
+public:
+    ExpectedPages(PageSource& web, const QStringList& addresses) : m_web(web)
+    {
+        m_web.expectPages(addresses);
+    }
+    ~ExpectedPages() { m_web.expectPages({}); }
+    ExpectedPages(const ExpectedPages&) = delete;
+    ExpectedPages& operator=(const ExpectedPages&) = delete;
+
+private:
+    PageSource& m_web;
+};
+
 class VerificationPass
 {
 public:
@@ -44,6 +60,7 @@ public:
         m_rule.step([&] { m_entryStep = share(count); });
 
         try {
+            const ExpectedPages expected(m_context.web, pageAddresses(count));
             verifyEntries(count);
         } catch (const std::bad_alloc&) {
             m_report.end(m_rule); // the report holds what was verified
@@ -67,6 +84,30 @@ private:
         }
     }
 
+    // The entries handleEntry fetches, in list order.
+    QStringList pageAddresses(int count) const
+    {
+        QStringList addresses;
+        for (int index = 0; index < count; ++index) {
+            const QString address = m_form.results.at(index);
+            if (m_form.results.kindAt(index) == EntryKind::Plain && !isExcluded(address)) {
+                addresses << address;
+            }
+        }
+        return addresses;
+    }
+
+    bool isExcluded(const QString& address) const
+    {
+        for (const QString& site : m_form.excluded.entries()) {
+            // An empty entry (a gap in the stored list) names no site.
+            if (!site.isEmpty() && containsText(address, site)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool stopRequested()
     {
         return m_rule.test([&] { return m_form.killProg.value() == 1; });
@@ -87,14 +128,7 @@ private:
         QString address;
         m_rule.lowerFailureFlag();
         m_rule.step([&] { address = m_form.results.at(index); });
-        m_rule.step([&] {
-            for (const QString& site : m_form.excluded.entries()) {
-                // An empty entry (a gap in the stored list) names no site.
-                if (!site.isEmpty() && containsText(address, site)) {
-                    excludedMark = true;
-                }
-            }
-        });
+        m_rule.step([&] { excludedMark = isExcluded(address); });
 
         // The search marks the keyword lines it writes; every other entry is
         // a page, whatever its text holds.

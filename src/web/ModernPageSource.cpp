@@ -25,29 +25,35 @@ private:
     bool& m_waiting;
 };
 
+QString uncheckedReasonOf(const FetchResult& result)
+{
+    if (result.outcome != FetchOutcome::Unchecked) {
+        return {};
+    }
+    return result.reason.isEmpty() ? fetchStatusText(result).trimmed() : result.reason;
+}
+
 } // namespace
 
 ModernPageSource::ModernPageSource(MainForm& form, WindowEffects& effects, ModernFetcher& fetcher)
     : m_form(form), m_effects(effects), m_fetcher(fetcher)
 {}
 
-// Takes the time-out and the proxy from the form; false, with the reason in
-// the last result, when the proxy port is no port.
-bool ModernPageSource::applyForm()
+// Takes the time-out and the proxy from the form; the reason when the proxy
+// port is no port, else "".
+QString ModernPageSource::applyForm()
 {
     m_fetcher.setTimeOut(2 * m_form.timeOutAdjustSlider.value() * millisecondsPerSecond);
     const QString proxy = m_form.ProxyServer.text();
     if (proxy.isEmpty()) {
         m_fetcher.setProxy({}, 0);
-        return true;
+        return {};
     }
     try {
         m_fetcher.setProxy(proxy, static_cast<quint16>(proxyPortOf(m_form.ProxyPort.text())));
-        return true;
+        return {};
     } catch (const StepFailure&) {
-        m_last.reason =
-            QStringLiteral("the proxy port \"%1\" is not a port number").arg(m_form.ProxyPort.text());
-        return false;
+        return QStringLiteral("the proxy port \"%1\" is not a port number").arg(m_form.ProxyPort.text());
     }
 }
 
@@ -59,7 +65,8 @@ QString ModernPageSource::FetchPage(const QString& address)
     WaitingGuard waiting(m_waiting);
     m_last = FetchResult{};
     m_last.finalAddress = address;
-    if (!applyForm()) {
+    m_last.reason = applyForm();
+    if (!m_last.reason.isEmpty()) {
         m_effects.setStatusText(fetchStatusText(m_last));
         return {};
     }
@@ -80,10 +87,27 @@ QString ModernPageSource::FetchPage(const QString& address)
 
 QString ModernPageSource::uncheckedReason() const
 {
-    if (m_last.outcome != FetchOutcome::Unchecked) {
-        return {};
+    return uncheckedReasonOf(m_last);
+}
+
+void ModernPageSource::start(const QString& address, Completion completion)
+{
+    FetchResult proxyFailure;
+    proxyFailure.finalAddress = address;
+    proxyFailure.reason = applyForm();
+    const auto complete = [completion = std::move(completion)](const FetchResult& result) {
+        FetchedPage page;
+        page.text = result.outcome == FetchOutcome::Page ? result.text : QString();
+        page.uncheckedReason = uncheckedReasonOf(result);
+        page.statusText = fetchStatusText(result);
+        completion(page);
+    };
+    if (proxyFailure.reason.isEmpty()) {
+        m_fetcher.start(address, complete);
+    } else {
+        QMetaObject::invokeMethod(
+            &m_fetcher, [complete, proxyFailure] { complete(proxyFailure); }, Qt::QueuedConnection);
     }
-    return m_last.reason.isEmpty() ? fetchStatusText(m_last).trimmed() : m_last.reason;
 }
 
 void ModernPageSource::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PageSource.h"
+#include "web/AsyncPageFetch.h"
 #include "web/FetchResult.h"
 
 namespace qv {
@@ -15,7 +16,7 @@ class WindowEffects;
 // and the proxy fields of the form when each fetch starts; the time-out
 // bounds the whole fetch at twice the slider's seconds, as the page fetcher's
 // wait does.
-class ModernPageSource : public PageSource
+class ModernPageSource : public PageSource, public AsyncPageFetch
 {
 public:
     ModernPageSource(MainForm& form, WindowEffects& effects, ModernFetcher& fetcher);
@@ -31,8 +32,13 @@ public:
     // Ends the waiting fetch (and every other open fetch of the fetcher).
     void stop();
 
+    // The same fetch without waiting, beside others; the page comes out as
+    // FetchPage and uncheckedReason would give it.
+    void start(const QString& address, Completion completion) override;
+    void cancelAll() override { stop(); }
+
 private:
-    bool applyForm();
+    QString applyForm();
 
     MainForm& m_form;
     WindowEffects& m_effects;

@@ -1,58 +1,24 @@
 #include "web/PageFetcher.h"
 
-#include "core/FailureRule.h"
 #include "core/MainForm.h"
 #include "core/StepFailure.h"
 #include "core/WindowEffects.h"
-#include "web/ConnectTarget.h"
-#include "web/PageRequest.h"
+#include "web/ClassicConnection.h"
+#include "web/ClassicFetchPlan.h"
 #include "web/PageText.h"
-#include "web/SocketHandlers.h"
-#include "web/SocketLayer.h"
-
-#include <QAbstractEventDispatcher>
-#include <QElapsedTimer>
-#include <QTimer>
 
 namespace qv {
 
-namespace {
-
-constexpr qint64 nanosecondsPerSecond = 1'000'000'000;
-
-} // namespace
-
-// The one set of fetch state, and the handlers of the socket's notifications.
-struct PageFetcher::State : SocketHandlers
+struct PageFetcher::State
 {
     State(MainForm& form, WindowEffects& effects);
 
-    void dsSocket1_Connect() override;
-    void dsSocket1_SendReady() override;
-    void dsSocket1_Receive(const QByteArray& chunk) override;
-    void dsSocket1_Close() override;
-    void dsSocket1_Exception(qint16 errorCode, const QString& description) override;
-
-    void prepareConnection();
     void showConnectError();
-    void waitForEnd();
-    void endWait();
-    void returnFromWait();
-    qint64 timeLimitNs() const { return 2 * qint64(socket.timeOut()) * nanosecondsPerSecond; }
-    void armWakeUp();
 
-    MainForm& form;
     WindowEffects& effects;
-    SocketLayer socket;
-    QTimer wakeUp; // wakes the wait when the time-out is due
-    QElapsedTimer clock;
-    QString fetchAddress;
-    QByteArray pageBuffer;
-    bool requestSent = false;
-    bool done = true;
+    ClassicFetchPlanner planner;
+    ClassicConnection connection;
     bool waiting = false;
-    QString badProxyPort;      // the last proxy port text that was no port
-    QString badProxyPortError; // why
 };
 
 namespace {
@@ -62,17 +28,13 @@ namespace {
 class WaitingFetch
 {
 public:
-    WaitingFetch(bool& waiting, bool& done, SocketLayer& socket)
-        : m_waiting(waiting), m_done(done), m_socket(socket)
+    WaitingFetch(bool& waiting, ClassicConnection& connection) : m_waiting(waiting), m_connection(connection)
     {
         m_waiting = true;
     }
     ~WaitingFetch()
     {
-        if (!m_done) {
-            m_socket.close();
-            m_done = true;
-        }
+        m_connection.cancel();
         m_waiting = false;
     }
     WaitingFetch(const WaitingFetch&) = delete;
@@ -80,140 +42,24 @@ public:
 
 private:
     bool& m_waiting;
-    bool& m_done;
-    SocketLayer& m_socket;
+    ClassicConnection& m_connection;
 };
 
 } // namespace
 
 PageFetcher::State::State(MainForm& form, WindowEffects& effects)
-    : form(form), effects(effects), socket(*this)
-{
-    wakeUp.setSingleShot(true);
-    wakeUp.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wakeUp, &QTimer::timeout, [this] {
-        if (!done && clock.nsecsElapsed() <= timeLimitNs()) {
-            armWakeUp();
-        }
-    });
-}
-
-void PageFetcher::State::armWakeUp()
-{
-    const qint64 remainingNs = timeLimitNs() - clock.nsecsElapsed();
-    wakeUp.start(static_cast<int>(qMax<qint64>(0, remainingNs / 1'000'000)) + 1);
-}
-
-void PageFetcher::State::prepareConnection()
-{
-    socket.setTimeOut(static_cast<qint16>(form.timeOutAdjustSlider.value()));
-    const ConnectTarget target = connectTargetOf(UrlHost(fetchAddress));
-    socket.setRemoteHost(target.host);
-    socket.setRemotePort(target.port);
-    const QString proxy = form.ProxyServer.text();
-    if (!proxy.isEmpty()) {
-        socket.setRemoteHost(proxy);
-        const QString portText = form.ProxyPort.text();
-        if (!badProxyPortError.isEmpty() && portText == badProxyPort) {
-            throw StepFailure(FailureKind::Network, badProxyPortError);
-        }
-        try {
-            socket.setRemotePort(proxyPortOf(portText));
-        } catch (const StepFailure&) {
-            badProxyPort = portText;
-            badProxyPortError = QStringLiteral("the proxy port \"%1\" is not a port number").arg(portText);
-            throw;
-        }
-    }
-    badProxyPortError.clear();
-}
+    : effects(effects), planner(form), connection([&effects](const QString& text, bool repaint) {
+          effects.setStatusText(text);
+          if (repaint) {
+              effects.repaintStatusBar();
+          }
+      })
+{}
 
 void PageFetcher::State::showConnectError()
 {
-    const QString text = QStringLiteral("Error connecting to host\r%1:%2")
-                             .arg(socket.errorNumber())
-                             .arg(socket.errorDescription());
-    effects.showMessage(text, QStringLiteral("Quorvane"), MessageButtons::Ok);
-}
-
-void PageFetcher::State::waitForEnd()
-{
-    clock.start();
-    armWakeUp();
-    while (!done) {
-        effects.yieldToEvents();
-        if (!done && requestSent && clock.nsecsElapsed() > timeLimitNs()) {
-            socket.close();
-            done = true;
-        }
-    }
-    wakeUp.stop();
-}
-
-void PageFetcher::State::endWait()
-{
-    done = true;
-    requestSent = false;
-}
-
-// A failure can come as a posted event (a failed name lookup does), and Qt's
-// own event loop delivers those first and then blocks for more: the
-// interrupt makes it return at once instead of at the next timer, twice the
-// time-out away. What a server sends or closes comes through the socket's
-// notifier, after which the loop returns by itself.
-void PageFetcher::State::returnFromWait()
-{
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->interrupt();
-    }
-}
-
-void PageFetcher::State::dsSocket1_Connect()
-{
-    effects.setStatusText(QStringLiteral("Connected..."));
-    effects.repaintStatusBar();
-    requestSent = false;
-}
-
-void PageFetcher::State::dsSocket1_SendReady()
-{
-    effects.setStatusText(QStringLiteral("Requesting Data..."));
-    effects.repaintStatusBar();
-    // A request that did not go out is ended by the time-out.
-    FailureRule().step([&] {
-        const bool throughProxy = !form.ProxyServer.text().isEmpty();
-        socket.send(throughProxy ? proxyRequest(fetchAddress) : directRequest(fetchAddress));
-    });
-    requestSent = true;
-}
-
-void PageFetcher::State::dsSocket1_Receive(const QByteArray& chunk)
-{
-    if (done) {
-        return; // the page was cut at its bound in an earlier chunk
-    }
-    const qsizetype room = MaxPageBytes - pageBuffer.size();
-    pageBuffer.append(chunk.constData(), qMin(room, chunk.size()));
-    effects.setStatusText(QStringLiteral("Receiving Data..."));
-    if (pageBuffer.size() >= MaxPageBytes) {
-        dropCutUtf8Sequence(pageBuffer);
-        socket.close();
-        dsSocket1_Close();
-    }
-}
-
-void PageFetcher::State::dsSocket1_Close()
-{
-    effects.setStatusText(QStringLiteral("Completed..."));
-    effects.repaintStatusBar();
-    endWait();
-}
-
-void PageFetcher::State::dsSocket1_Exception(qint16, const QString&)
-{
-    socket.close();
-    endWait();
-    returnFromWait();
+    effects.showMessage(connectErrorText(connection.errorNumber(), connection.errorDescription()),
+                        QStringLiteral("Quorvane"), MessageButtons::Ok);
 }
 
 PageFetcher::PageFetcher(MainForm& form, WindowEffects& effects) : m_state(new State(form, effects)) {}
@@ -229,30 +75,36 @@ QString PageFetcher::FetchPage(const QString& address)
     if (s.waiting) {
         throw StepFailure(FailureKind::Busy, QStringLiteral("A page is being fetched"));
     }
-    s.pageBuffer.clear();
-    s.done = false;
-    s.fetchAddress = address;
-    s.requestSent = false;
-    WaitingFetch waiting(s.waiting, s.done, s.socket);
-    s.prepareConnection();
+    WaitingFetch waiting(s.waiting, s.connection);
+    const ClassicFetchPlan plan = s.planner.plan(address);
     s.effects.setStatusText(QStringLiteral("Connecting..."));
     s.effects.repaintStatusBar();
-    s.socket.connectToRemote();
-    if (s.socket.errorNumber() > 0) {
+    bool done = false;
+    s.connection.start(
+        plan.target, plan.timeOutSeconds,
+        [&planner = s.planner, address] { return planner.requestFor(address); }, [&done] { done = true; });
+    if (s.connection.errorNumber() > 0) {
         s.showConnectError();
     }
-    s.waitForEnd();
-    return pageTextOf(s.pageBuffer);
+    while (!done) {
+        s.effects.yieldToEvents();
+    }
+    return pageTextOf(s.connection.page());
 }
 
 QByteArray PageFetcher::pageBuffer() const
 {
-    return m_state->pageBuffer;
+    return m_state->connection.page();
+}
+
+ClassicFetchPlanner& PageFetcher::planner()
+{
+    return m_state->planner;
 }
 
 QString PageFetcher::proxyProblem() const
 {
-    return m_state->badProxyPortError;
+    return m_state->planner.proxyProblem();
 }
 
 } // namespace qv

@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class ClassicFetchPlanner;
 class MainForm;
 class WindowEffects;
 
@@ -39,6 +40,9 @@ public:
     // port's text does; every later fetch with the same text fails at once
     // as a network failure, which costs the search no pause.
     QString proxyProblem() const;
+    // Plans every classic fetch of this run, so that fetches side by side
+    // meet a bad proxy port as this fetcher does.
+    ClassicFetchPlanner& planner();
 
 private:
     struct State;

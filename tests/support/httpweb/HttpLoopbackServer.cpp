@@ -3,11 +3,13 @@
 #include "support/httpweb/HttpLoopbackWeb.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 #include <memory>
 
 namespace qv::test {
@@ -83,12 +85,14 @@ quint16 HttpLoopbackServer::listenTls(const QString& certificateFile, const QStr
 void HttpLoopbackServer::serve(QTcpSocket* socket)
 {
     m_web.countConnection();
+    m_web.pacing.opened();
     socket->setParent(this);
     auto pending = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
         pending->append(socket->readAll());
         answerRequests(socket, *pending);
     });
+    connect(socket, &QTcpSocket::disconnected, socket, [this] { m_web.pacing.closed(); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0) {
         pending->append(socket->readAll());
@@ -107,12 +111,27 @@ void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending)
             pending.clear();
             return;
         }
-        if (!head.left(head.indexOf("\r\n")).contains(" HTTP/")) {
-            socket->write(answer.body); // a simple request: the document alone, then the end
-            socket->disconnectFromHost();
+        const bool simple = !head.left(head.indexOf("\r\n")).contains(" HTTP/");
+        // a simple request: the document alone, then the end
+        const QByteArray bytes = simple ? answer.body : responseOf(answer);
+        const int delay = m_web.pacing.answerDelayFor(head);
+        QPointer<QTcpSocket> target(socket);
+        const auto send = [target, bytes, simple] {
+            if (target) {
+                target->write(bytes);
+                if (simple) {
+                    target->disconnectFromHost();
+                }
+            }
+        };
+        if (delay > 0) {
+            QTimer::singleShot(delay, socket, send);
+        } else {
+            send();
+        }
+        if (simple) {
             return;
         }
-        socket->write(responseOf(answer));
         end = pending.indexOf("\r\n\r\n");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ServerPacing.h"
 #include "support/httpweb/HttpAnswer.h"
 
 #include <QHash>
@@ -52,6 +53,8 @@ public:
     // What a request head asks for; logs the head and counts nothing else.
     HttpAnswer answerFor(const QByteArray& head);
     void countConnection();
+
+    ServerPacing pacing;
 
 private:
     mutable QMutex m_mutex;

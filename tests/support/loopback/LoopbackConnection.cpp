@@ -19,6 +19,9 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackSite& site, Q
 
 LoopbackConnection::~LoopbackConnection()
 {
+    if (!m_finished) {
+        m_site.pacing.closed();
+    }
     m_socket->disconnect(this);
     m_socket->abort();
 }
@@ -35,7 +38,12 @@ void LoopbackConnection::readRequest()
     }
     m_answered = true;
     m_request.squeeze(); // the log keeps it: not the read buffer's whole capacity
-    answer(m_site.answer(m_request));
+    const int delay = m_site.pacing.answerDelayFor(m_request);
+    if (delay > 0) {
+        QTimer::singleShot(delay, this, [this] { answer(m_site.answer(m_request)); });
+    } else {
+        answer(m_site.answer(m_request));
+    }
 }
 
 void LoopbackConnection::answer(const LoopbackSite::Answer& answer)
@@ -144,6 +152,9 @@ void LoopbackConnection::onDisconnected()
     m_flooding = false;
     if (!m_answered && !m_request.isEmpty()) {
         m_site.logIncomplete(m_request);
+    }
+    if (!m_finished) {
+        m_site.pacing.closed();
     }
     m_finished = true;
 }

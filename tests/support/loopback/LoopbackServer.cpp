@@ -42,6 +42,7 @@ void LoopbackServer::acceptConnections()
     dropFinishedConnections();
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         m_site.countConnection();
+        m_site.pacing.opened();
         m_connections << new LoopbackConnection(socket, m_site, this);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ServerPacing.h"
 #include "support/loopback/Fault.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace qv::test {
@@ -64,6 +64,8 @@ public:
     QStringList requestedPaths() const;
     int connectionCount() const;
     void clearLog();
+
+    ServerPacing pacing;
 
 private:
     mutable QMutex m_mutex;

@@ -34,7 +34,8 @@ bool LoopbackWeb::startInThread(quint16 wanted)
     m_thread->start();
     quint16 port = 0;
     QMetaObject::invokeMethod(
-        m_server.get(), [this, &port, wanted] { port = m_server->listen(wanted); }, Qt::BlockingQueuedConnection);
+        m_server.get(), [this, &port, wanted] { port = m_server->listen(wanted); },
+        Qt::BlockingQueuedConnection);
     m_port = port;
     return m_port != 0;
 }
@@ -123,6 +124,11 @@ QList<QByteArray> LoopbackWeb::requests() const
 QStringList LoopbackWeb::requestedPaths() const
 {
     return m_site->requestedPaths();
+}
+
+ServerPacing& LoopbackWeb::pacing()
+{
+    return m_site->pacing;
 }
 
 int LoopbackWeb::connectionCount() const

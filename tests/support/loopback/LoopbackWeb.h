@@ -13,6 +13,8 @@ class QThread;
 
 namespace qv::test {
 
+class ServerPacing;
+
 class LoopbackServer;
 class LoopbackSite;
 
@@ -78,6 +80,7 @@ public:
     QStringList requestedPaths() const; // the looked-up path of each request
     int connectionCount() const;        // connections accepted
     void clearLog();
+    ServerPacing& pacing();
 
     // A port on 127.0.0.1 with nothing listening (connecting is refused).
     static quint16 refusingPort();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace qv {
+
+// One page as a fetch that did not wait for it left it, to be handed out
+// when its turn comes.
+struct FetchedPage
+{
+    QString text;               // the page as it arrived, "" when nothing arrived
+    QString uncheckedReason;    // as PageSource::uncheckedReason tells it
+    std::exception_ptr failure; // the StepFailure the fetch raised, thrown when handed out
+    QString statusText;         // the fetch status the fetch ended with, "" for none
+    QString connectError;       // the message of an attempt that could not even start, "" for none
+
+    qsizetype heldBytes() const { return text.size() * qsizetype(sizeof(QChar)); }
+};
+
+// Fetches pages without waiting for them; several may be open at once.
+class AsyncPageFetch
+{
+public:
+    using Completion = std::function<void(const FetchedPage&)>;
+
+    virtual ~AsyncPageFetch() = default;
+    // Starts fetching the address; its completion follows once, from the
+    // event loop.
+    virtual void start(const QString& address, Completion completion) = 0;
+    // Ends every open fetch at once; each completes unchecked, "stopped".
+    virtual void cancelAll() = 0;
+};
+
+// The reason a fetch ended by a stop is unchecked.
+inline QString stoppedReason()
+{
+    return QStringLiteral("stopped");
+}
+
+} // namespace qv

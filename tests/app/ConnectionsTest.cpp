@@ -1,0 +1,327 @@
+#include "app/Program.h"
+#include "core/EngineHosts.h"
+#include "core/ListCommands.h"
+#include "settings/SettingsStore.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/StoredSources.h"
+#include "support/RecordingEffects.h"
+#include "support/TestFolders.h"
+#include "support/httpweb/HttpLoopbackWeb.h"
+#include "support/loopback/LoopbackWeb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString Keyword = QStringLiteral("acme");
+constexpr int Hosts = 4;
+constexpr int Pages = 24;
+constexpr int Rounds = 3;
+
+// Everything a search leaves behind that the user or a script can see.
+struct Outcome
+{
+    QStringList candidates;
+    QList<QStringList> resultLists;
+    QStringList databaseRows;
+    QByteArray report;
+    QStringList unchecked;
+};
+
+// Several loopback hosts, classic or modern, serving the same pages.
+class LoopbackHosts
+{
+public:
+    explicit LoopbackHosts(bool modern) : m_modern(modern)
+    {
+        for (int host = 0; host < Hosts; ++host) {
+            if (modern) {
+                auto& web = m_httpWebs.emplace_back(std::make_unique<HttpLoopbackWeb>());
+                m_ports << web->listenPlain();
+            } else {
+                auto& web = m_webs.emplace_back(std::make_unique<LoopbackWeb>());
+                m_ports << (web->start() ? web->port() : quint16(0));
+            }
+        }
+    }
+
+    bool started() const { return !m_ports.contains(quint16(0)); }
+    QString host(int index) const { return QStringLiteral("127.0.0.1:%1").arg(m_ports.at(index)); }
+    QString url(int index, const QString& path) const
+    {
+        return QStringLiteral("http://") + host(index) + path;
+    }
+    QString pageUrl(int page) const { return url(page % Hosts, pagePath(page)); }
+    static QString pagePath(int page) { return QStringLiteral("/s/p%1.html").arg(page); }
+    QString siteUrl(int index) const { return url(index, QStringLiteral("/s")); }
+    ServerPacing& pacing(int index) { return m_modern ? m_httpWebs[index]->pacing : m_webs[index]->pacing(); }
+
+    void setPage(int index, const QString& path, const QByteArray& body, const QByteArray& type = "text/html")
+    {
+        if (m_modern) {
+            m_httpWebs[index]->setPage(path, body, type);
+        } else {
+            m_webs[index]->setPage(path, body);
+        }
+    }
+    void removePage(int index, const QString& path)
+    {
+        if (m_modern) {
+            m_httpWebs[index]->setAnswer(path, HttpAnswer{404, "Not Found", {}, "gone", false, false});
+        } else {
+            m_webs[index]->removePage(path);
+        }
+    }
+
+    // Every answer after a delay of up to 40 ms, the same for the same
+    // request in every run, so that answers overtake each other.
+    void delayAnswers()
+    {
+        for (int index = 0; index < Hosts; ++index) {
+            pacing(index).setAnswerDelay([](const QByteArray& request) {
+                return int(QRandomGenerator(qHash(request, 19)).bounded(1, 40));
+            });
+        }
+    }
+
+    // The pages as they stand in one round: some lose the keyword, some
+    // come back, a few are empty (fetched twice) and one is not there.
+    void setRound(int round)
+    {
+        QList<QByteArray> sites(Hosts, "<html>");
+        for (int page = 0; page < Pages; ++page) {
+            sites[page % Hosts] += "<a href=\"" + pageUrl(page).toUtf8() + "\">p</a>\n";
+            const QString path = pagePath(page);
+            if (page == 11 && round == 1) {
+                removePage(page % Hosts, path);
+            } else if (page % 7 == 3) {
+                setPage(page % Hosts, path, QByteArray());
+            } else {
+                const bool named = (page + round) % 3 != 0;
+                setPage(page % Hosts, path,
+                        "<html>page " + QByteArray::number(page) + (named ? " made by Acme" : " of nobody") +
+                            "</html>");
+            }
+        }
+        for (int index = 0; index < Hosts; ++index) {
+            setPage(index, QStringLiteral("/s"), sites[index] + "</html>");
+        }
+        setPage(0, QStringLiteral("/search?q=acme"),
+                "{\"results\":[{\"url\":\"" + pageUrl(round).toUtf8() + "\"}]}", "application/json");
+    }
+
+    int peakOpen(int index) { return pacing(index).peakOpen(); }
+    int openNow(int index) { return pacing(index).openNow(); }
+
+private:
+    bool m_modern;
+    QList<quint16> m_ports;
+    std::vector<std::unique_ptr<LoopbackWeb>> m_webs;
+    std::vector<std::unique_ptr<HttpLoopbackWeb>> m_httpWebs;
+};
+
+// The loopback sites are the additional sites, crawled one level deep.
+void addSites(Program& program, const LoopbackHosts& web)
+{
+    ClearList(program.form().spiderSites);
+    for (int index = 0; index < Hosts; ++index) {
+        program.form().spiderSites.append(web.siteUrl(index));
+    }
+    program.form().spiderLevel.setText(QStringLiteral("1"));
+}
+
+QStringList rowsOf(Program& program, Table table)
+{
+    QStringList rows;
+    for (const Record& record : program.database().records(table)) {
+        rows << QStringLiteral("%1|%2|%3").arg(record.URL, record.keyWord).arg(record.Checks);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Whole searches through Program with one and with several connections:
+// what comes out must not depend on how many pages are fetched at once.
+class ConnectionsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    void storeSetup(LoopbackHosts& web, bool modern)
+    {
+        SettingsStore store;
+        MainForm form;
+        EngineHosts hosts;
+        for (const QString& key : EngineHosts::keys()) {
+            hosts.setHost(key, web.host(0));
+        }
+        form.trademarks.append(Keyword);
+        form.timeOutAdjustSlider.setValue(5);
+        SaveSettings(store, form, hosts, nullptr);
+        SaveWebAccess(store, WebAccessSettings{modern, {}, 0});
+        if (modern) {
+            SaveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
+                                                   web.url(0, QStringLiteral("/search?q={query}")), true}});
+        }
+        QVERIFY(store.sync());
+    }
+
+    // The rounds of searches in a folder of their own.
+    QList<Outcome> searchRounds(bool modern, int connections, LoopbackHosts& web)
+    {
+        TestFolders folders;
+        storeSetup(web, modern);
+        QList<Outcome> outcomes;
+        for (int round = 0; round < Rounds; ++round) {
+            web.setRound(round);
+            RecordingEffects effects;
+            Program program(effects);
+            program.restore(nullptr);
+            program.setConnectionsOverride(connections);
+            addSites(program, web);
+            program.Command1_Click();
+            program.save(nullptr);
+            const MainForm& form = program.form();
+            Outcome outcome;
+            outcome.candidates = form.results.entries();
+            for (const ListModel* list :
+                 {&form.listNew, &form.listNewText, &form.listCurrent, &form.listCurrentText,
+                  &form.listRemoved, &form.listRemovedText, &form.listReturned, &form.listReturnedText}) {
+                outcome.resultLists << list->entries();
+            }
+            outcome.databaseRows = rowsOf(program, Table::Current) + rowsOf(program, Table::Gone);
+            QFile report(program.reportPath());
+            if (report.open(QIODevice::ReadOnly)) {
+                outcome.report = report.readAll();
+            }
+            for (const UncheckedPage& page : program.uncheckedPages()) {
+                outcome.unchecked << page.address;
+            }
+            outcomes << outcome;
+        }
+        return outcomes;
+    }
+
+private Q_SLOTS:
+    void webModes_data()
+    {
+        QTest::addColumn<bool>("modern");
+        QTest::newRow("classic") << false;
+        QTest::newRow("modern") << true;
+    }
+
+    void severalConnectionsGiveTheOutcomeOfOne_data() { webModes_data(); }
+
+    // Answers overtake each other; the candidate list, every result and
+    // twin list, the history and the report stay those of one connection,
+    // and no host ever has more than two connections open.
+    void severalConnectionsGiveTheOutcomeOfOne()
+    {
+        QFETCH(bool, modern);
+        LoopbackHosts web(modern);
+        QVERIFY(web.started());
+        web.delayAnswers();
+
+        const QList<Outcome> serial = searchRounds(modern, 1, web);
+        for (int host = 0; host < Hosts; ++host) {
+            QCOMPARE(web.peakOpen(host), 1);
+            web.pacing(host).resetPeak();
+        }
+        const QList<Outcome> parallel = searchRounds(modern, 8, web);
+
+        QCOMPARE(parallel.size(), Rounds);
+        for (int round = 0; round < Rounds; ++round) {
+            const Outcome& expected = serial.at(round);
+            const Outcome& actual = parallel.at(round);
+            QVERIFY(expected.candidates.size() > Pages);
+            QCOMPARE(actual.candidates, expected.candidates);
+            QCOMPARE(actual.resultLists, expected.resultLists);
+            QCOMPARE(actual.databaseRows, expected.databaseRows);
+            QCOMPARE(actual.unchecked, expected.unchecked);
+            QVERIFY(!expected.report.isEmpty());
+            QCOMPARE(actual.report, expected.report);
+        }
+        // Something came and went between the rounds, so the lists compared
+        // are not all empty.
+        QVERIFY(!serial.at(1).resultLists.at(4).isEmpty());
+        QVERIFY(!serial.at(2).resultLists.at(6).isEmpty());
+        int busiest = 0;
+        for (int host = 0; host < Hosts; ++host) {
+            QVERIFY2(web.peakOpen(host) <= 2, qPrintable(QString::number(web.peakOpen(host))));
+            busiest = std::max(busiest, web.peakOpen(host));
+        }
+        QCOMPARE(busiest, 2);
+    }
+
+    // Every page answers only after a minute; Stop pressed while eight
+    // fetches are open ends the search at once and leaves the history of
+    // the search before as it was.
+    void stopCancelsEveryOpenFetch_data() { webModes_data(); }
+
+    void stopCancelsEveryOpenFetch()
+    {
+        QFETCH(bool, modern);
+        LoopbackHosts web(modern);
+        QVERIFY(web.started());
+        TestFolders folders;
+        storeSetup(web, modern);
+        web.setRound(0);
+        QStringList storedBefore;
+        {
+            RecordingEffects effects;
+            Program program(effects);
+            program.restore(nullptr);
+            program.setConnectionsOverride(8);
+            addSites(program, web);
+            program.Command1_Click();
+            program.save(nullptr);
+            storedBefore = rowsOf(program, Table::Current) + rowsOf(program, Table::Gone);
+        }
+        QVERIFY(!storedBefore.isEmpty());
+
+        RecordingEffects effects;
+        Program program(effects);
+        program.restore(nullptr);
+        program.setConnectionsOverride(8);
+        addSites(program, web);
+        QElapsedTimer sinceStop;
+        bool verifying = false;
+        effects.onYield = [&] {
+            if (!verifying && program.form().results.count() > Pages) {
+                verifying = true; // the links are in: every page from now on stalls
+                for (int host = 0; host < Hosts; ++host) {
+                    web.pacing(host).setAnswerDelay([](const QByteArray&) { return 60'000; });
+                }
+            }
+        };
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            int open = 0;
+            for (int host = 0; host < Hosts; ++host) {
+                open += web.openNow(host);
+            }
+            if (verifying && open >= 8 && !sinceStop.isValid()) {
+                sinceStop.start();
+                program.Command3_Click();
+            }
+        });
+        poll.start();
+        program.Command1_Click();
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 1000, qPrintable(QString::number(sinceStop.elapsed())));
+        program.save(nullptr);
+        QCOMPARE(rowsOf(program, Table::Current) + rowsOf(program, Table::Gone), storedBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectionsTest)
+#include "ConnectionsTest.moc"
