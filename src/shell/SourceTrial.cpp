@@ -1,6 +1,6 @@
 #include "shell/SourceTrial.h"
 
-#include "core/WindowEffects.h"
+#include "core/SilentEffects.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/TrySource.h"
 #include "web/ModernFetcher.h"
@@ -13,29 +13,12 @@ namespace {
 
 // The fetch's effects while a source is tried: its status texts go to the
 // dialog, and its waits let events through; the window is left alone.
-class TrialEffects : public WindowEffects
+class TrialEffects : public SilentEffects
 {
 public:
     explicit TrialEffects(SourceTrial::StatusShown status) : m_status(std::move(status)) {}
 
     void setStatusText(const QString& text) override { m_status(text); }
-    void repaintStatusBar() override {}
-    void setProgressLabel(const QString&) override {}
-    void repaintList(const ListModel&) override {}
-    void loadClip(Animation, const QString&) override {}
-    void playClip(Animation) override {}
-    void stopClip(Animation) override {}
-    void unloadClip(Animation) override {}
-    void setAnimationVisible(Animation, bool) override {}
-    bool isAnimationVisible(Animation) const override { return false; }
-    void setButtonEnabled(Button, bool) override {}
-    void setButtonCaption(Button, const QString&) override {}
-    void setButtonVisible(Button, bool) override {}
-    MessageAnswer showMessage(const QString&, const QString&, MessageButtons) override
-    {
-        return MessageAnswer::Ok;
-    }
-    void yieldToEvents() override { waitForEvents(); }
 
 private:
     SourceTrial::StatusShown m_status;
