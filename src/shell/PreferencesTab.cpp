@@ -1,5 +1,6 @@
 #include "core/ListCommands.h"
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
 #include "shell/HelpTexts.h"
@@ -130,9 +131,8 @@ PreferencesTab::PreferencesTab(MainForm& form, QWidget* parent) : QWidget(parent
     layout->addLayout(columns, 1);
     layout->addWidget(proxyFrame(form));
 
-    for (ListModel* twins :
-         {&form.listNewText, &form.listCurrentText, &form.listRemovedText, &form.listReturnedText}) {
-        kit::hiddenList(*twins, this);
+    for (const ResultGroupInfo& group : resultGroups()) {
+        kit::hiddenList(form.*group.texts, this);
     }
 }
 
