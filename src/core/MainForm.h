@@ -19,7 +19,7 @@ public:
 
     // Sign In tab
     TextValue Text_name;
-    TextValue Text1;
+    TextValue Text1; // the company field
 
     // Setup tab
     TextValue Text_trademark;

@@ -9,6 +9,7 @@
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
+#include "shell/ObjectNames.h"
 #include "shell/ReportCopy.h"
 #include "shell/ResultsFile.h"
 #include "shell/StatusClock.h"
@@ -51,7 +52,7 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     buildStatusBar();
     attachEffects();
     m_pacer = new FramePacer(*this);
-    m_tabs->setCurrentWidget(m_results);
+    SSTab1->setCurrentWidget(m_results);
     m_results->TabStrip2->setCurrentIndex(0);
     m_results->showSelectedPanel();
 }
@@ -107,19 +108,19 @@ void MainWindow::buildMenus()
 void MainWindow::buildTabs()
 {
     MainForm& form = m_program.form();
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->setUsesScrollButtons(false);
-    m_tabs->setDocumentMode(false);
+    SSTab1 = new QTabWidget;
+    SSTab1->setObjectName(objectNames::SSTab1);
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setDocumentMode(false);
     m_search = new SearchTab(form);
     m_results = new ResultsTab(form);
-    m_tabs->addTab(new SignInTab(form), QStringLiteral("Sign In"));
-    m_tabs->addTab(new SetupTab(form), QStringLiteral("Setup"));
-    m_tabs->addTab(new NewsgroupsTab(form), QStringLiteral("Newsgroups"));
-    m_tabs->addTab(new PreferencesTab(form), QStringLiteral("Preferences"));
-    m_tabs->addTab(m_search, QStringLiteral("Search"));
-    m_tabs->addTab(m_results, QStringLiteral("Results"));
-    setCentralWidget(m_tabs);
+    SSTab1->addTab(new SignInTab(form), QStringLiteral("Sign In"));
+    SSTab1->addTab(new SetupTab(form), QStringLiteral("Setup"));
+    SSTab1->addTab(new NewsgroupsTab(form), QStringLiteral("Newsgroups"));
+    SSTab1->addTab(new PreferencesTab(form), QStringLiteral("Preferences"));
+    SSTab1->addTab(m_search, QStringLiteral("Search"));
+    SSTab1->addTab(m_results, QStringLiteral("Results"));
+    setCentralWidget(SSTab1);
 
     connect(m_search->Command1, &QPushButton::clicked, this, [this] { guarded([&] { startSearch(); }); });
     connect(m_search->Command3, &QPushButton::clicked, this, [this] { guarded([&] { stopSearch(); }); });
@@ -146,9 +147,9 @@ void MainWindow::attachEffects()
     widgets.statusPanel = m_statusPanel;
     widgets.progressLabel = m_search->ProgressLabel;
     widgets.searchAnim = m_search->searchAnim;
-    widgets.animation2 = m_search->Animation2;
-    widgets.command1 = m_search->Command1;
-    widgets.command3 = m_search->Command3;
+    widgets.verifyingClip = m_search->Animation2;
+    widgets.startButton = m_search->Command1;
+    widgets.stopButton = m_search->Command3;
     m_effects.attach(widgets);
     for (QListView* view : findChildren<QListView*>()) {
         if (auto* list = qobject_cast<ListModel*>(view->model())) {

@@ -77,7 +77,7 @@ private:
     Program& m_program;
     WidgetEffects& m_effects;
     WindowPlacement m_placement;
-    QTabWidget* m_tabs = nullptr;
+    QTabWidget* SSTab1 = nullptr; // the tab control of the six tabs
     SearchTab* m_search = nullptr;
     ResultsTab* m_results = nullptr;
     QLabel* m_statusPanel = nullptr;

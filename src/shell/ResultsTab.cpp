@@ -2,6 +2,7 @@
 #include "core/ResultGroups.h"
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 #include "verify/ResultEntries.h"
@@ -78,7 +79,7 @@ ResultsTab::ResultsTab(MainForm& form, QWidget* parent) : QWidget(parent)
     auto* frame = new QGroupBox(QStringLiteral("Select which results to view:"));
     frame->setObjectName(QStringLiteral("frameResults"));
     TabStrip2 = new QTabBar;
-    TabStrip2->setObjectName(QStringLiteral("TabStrip2"));
+    TabStrip2->setObjectName(objectNames::TabStrip2);
     TabStrip2->setExpanding(false);
     panels = new QStackedWidget;
     panels->setObjectName(QStringLiteral("resultPanels"));
@@ -90,7 +91,7 @@ ResultsTab::ResultsTab(MainForm& form, QWidget* parent) : QWidget(parent)
     frameLayout->addWidget(TabStrip2);
     frameLayout->addWidget(panels, 1);
 
-    Command2 = kit::button(QStringLiteral("Command2"), QStringLiteral("View Full Report"));
+    Command2 = kit::button(objectNames::Command2, QStringLiteral("View Full Report"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame, 1);
     layout->addWidget(Command2, 0, Qt::AlignHCenter);

@@ -1,5 +1,6 @@
 #include "core/MainForm.h"
 #include "shell/HelpTexts.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -38,7 +39,7 @@ SignInTab::SignInTab(MainForm& form, QWidget* parent) : QWidget(parent)
     auto* layout = new QGridLayout(this);
     layout->addWidget(welcomeHeading(), 0, 0, 1, 2);
     QLineEdit* name = kit::entryBox(QStringLiteral("Text_name"), form.Text_name);
-    QLineEdit* company = kit::entryBox(QStringLiteral("Text1"), form.Text1);
+    QLineEdit* company = kit::entryBox(objectNames::Text1, form.Text1);
     layout->addWidget(kit::caption(QStringLiteral("&Name:"), name), 1, 0);
     layout->addWidget(name, 1, 1);
     layout->addWidget(kit::caption(QStringLiteral("&Company:"), company), 2, 0);
