@@ -86,9 +86,11 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_waitForSearch = {newSession, exportResults, clear};
-    m_saveResults = save;
-    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshSaveResults(); }); });
+    m_searchDependent = {{newSession, WindowCommand::NewSession},
+                         {save, WindowCommand::SaveResultsPage},
+                         {exportResults, WindowCommand::ExportResults},
+                         {clear, WindowCommand::ClearDatabase}};
+    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshCommands(); }); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -158,22 +160,21 @@ void MainWindow::attachEffects()
     }
 }
 
-void MainWindow::searchStateChanged(bool searching)
+void MainWindow::refreshCommands(SearchPhase phase)
 {
-    for (QAction* action : m_waitForSearch) {
-        action->setEnabled(!searching);
+    for (const auto& [action, command] : m_searchDependent) {
+        action->setEnabled(Program::mayRun(command, phase));
     }
-    refreshSaveResults();
 }
 
-void MainWindow::refreshSaveResults()
+void MainWindow::refreshCommands()
 {
-    m_saveResults->setEnabled(m_program.mayCopyReport());
+    refreshCommands(m_program.searchPhase());
 }
 
 void MainWindow::startSearch()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::StartSearch)) {
         return;
     }
     {
@@ -182,13 +183,13 @@ void MainWindow::startSearch()
             MainWindow& window;
             explicit SearchRunning(MainWindow& w) : window(w)
             {
-                window.searchStateChanged(true);
+                window.refreshCommands(SearchPhase::Gathering);
                 window.m_pacer->start();
             }
             ~SearchRunning()
             {
                 window.m_pacer->stop();
-                window.searchStateChanged(false);
+                window.refreshCommands();
             }
         } running(*this);
         m_program.Command1_Click();
@@ -230,7 +231,7 @@ void MainWindow::viewFullReport()
 
 void MainWindow::newSession()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::NewSession)) {
         return;
     }
     NewSession(m_program.form());
@@ -238,7 +239,7 @@ void MainWindow::newSession()
 
 void MainWindow::clearDatabase()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::ClearDatabase)) {
         return;
     }
     const MessageAnswer answer = Dialogs::message(
@@ -257,8 +258,8 @@ void MainWindow::clearDatabase()
 
 void MainWindow::saveResultsPage()
 {
-    if (!m_program.mayCopyReport()) {
-        refreshSaveResults();
+    if (!m_program.mayRun(WindowCommand::SaveResultsPage)) {
+        refreshCommands();
         return;
     }
     const QString target = Dialogs::saveFileName(this, saveResultsRequest());
@@ -283,11 +284,9 @@ Dialogs::SaveRequest MainWindow::saveResultsRequest() const
     return request;
 }
 
-// While a search runs its lists are still filling: the export waits, as
-// Save Results Page does, so it never holds half a search.
 void MainWindow::exportResults()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
     const QString target = Dialogs::saveFileName(this, exportResultsRequest());
@@ -347,11 +346,10 @@ void MainWindow::endWithDesktopSession()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     guarded([&] {
-        if (m_program.isSearching()) {
-            // The search runs below this call: it is stopped, and the window
-            // closes once it has ended as a stop ends.
+        if (!m_program.stopForClose()) {
+            // The search runs below this call: the window closes once it
+            // has ended.
             m_closeAfterSearch = true;
-            m_program.Command3_Click();
             event->ignore();
             return;
         }
