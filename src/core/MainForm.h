@@ -35,7 +35,7 @@ public:
 
     // Preferences tab
     SliderValue timeOutAdjustSlider{1, 120, 20};
-    TextValue timeoutLabel{QStringLiteral("20")};
+    TextValue timeoutLabel{QStringLiteral("20")}; // follows the slider
     CheckValue IgnoreLinks;
     TextValue newexclude;
     ListModel excluded{QStringLiteral("excluded")};

@@ -40,9 +40,6 @@ QGroupBox* timeoutFrame(MainForm& form)
     readOut->setMinimumWidth(readOut->fontMetrics().horizontalAdvance(QStringLiteral("1200")));
     readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bindLabel(*readOut, form.timeoutLabel);
-    QObject::connect(slider, &QSlider::valueChanged, readOut, [&form](int seconds) {
-        guarded([&] { form.timeoutLabel.setText(QString::number(seconds)); });
-    });
 
     auto* layout = new QGridLayout(frame);
     layout->addWidget(slider, 0, 0);
