@@ -15,10 +15,9 @@ namespace {
 
 QLabel* welcomeHeading()
 {
-    auto* heading =
-        new QLabel(QStringLiteral("Welcome to Quorvane, the Internet's First Corporate Intelligence Agent"));
-    heading->setObjectName(QStringLiteral("welcomeHeading"));
-    heading->setTextFormat(Qt::PlainText);
+    QLabel* heading = kit::plainLabel(
+        QStringLiteral("Welcome to Quorvane, the Internet's First Corporate Intelligence Agent"),
+        QStringLiteral("welcomeHeading"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     QFont font = heading->font();
