@@ -1,4 +1,4 @@
-#include "shell/ReportCopy.h"
+#include "report/ReportCopy.h"
 
 #include "core/PosixWrite.h"
 
