@@ -4,6 +4,7 @@
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
 #include "support/RootSetups.h"
+#include "support/SmallDisk.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -303,10 +304,10 @@ private Q_SLOTS:
         if (!runsAsRoot()) {
             QSKIP("only root can run a child as another user, mark a file unchangeable or mount");
         }
-        std::unique_ptr<SmallMount> mount;
+        std::unique_ptr<SmallDisk> mount;
         if (setup == "read-only mount") {
-            mount = std::make_unique<SmallMount>(m_folders->work(), 1024);
-            if (!mount->isMounted()) {
+            mount = std::make_unique<SmallDisk>(m_folders->work(), 1024 * 1024);
+            if (!mount->mounted()) {
                 QSKIP("a memory file system cannot be mounted here");
             }
         }
@@ -397,8 +398,8 @@ private Q_SLOTS:
         if (!runsAsRoot()) {
             QSKIP("only root can mount a small file system");
         }
-        SmallMount mount(m_folders->work(), 256);
-        if (!mount.isMounted()) {
+        const SmallDisk mount(m_folders->work(), 256 * 1024);
+        if (!mount.mounted()) {
             QSKIP("a memory file system cannot be mounted here");
         }
         // Each change that finds no room costs the failure rule's pause.
