@@ -6,6 +6,7 @@
 #include "support/KeywordSetup.h"
 #include "support/RootSetups.h"
 #include "support/SmallDisk.h"
+#include "support/StoredHistory.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -101,11 +102,7 @@ private:
 
     void seedCurrent(const QStringList& urls)
     {
-        ResultsDatabase database;
-        QVERIFY(database.open(work(QStringLiteral("QVN.mdb"))));
-        for (const QString& url : urls) {
-            database.AddRecord(Table::Current, {url, QStringLiteral("acme"), std::nullopt});
-        }
+        QVERIFY(test::seedCurrent(work(QStringLiteral("QVN.mdb")), urls));
     }
 
     // Runs the program as the user nobody, to whom the test's folders are

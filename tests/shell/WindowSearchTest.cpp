@@ -7,6 +7,7 @@
 #include "store/ResultsDatabase.h"
 #include "store/RunLock.h"
 #include "support/RootSetups.h"
+#include "support/StoredHistory.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -190,11 +191,7 @@ private Q_SLOTS:
     void startSearchWaitsForTheRunThatHoldsTheFolder()
     {
         QVERIFY(h().close());
-        {
-            ResultsDatabase database;
-            QVERIFY(database.open(ResultsDatabase::defaultFileName()));
-            database.AddRecord(Table::Current, {p1(), QStringLiteral("acme"), std::nullopt});
-        }
+        QVERIFY(seedCurrent(ResultsDatabase::defaultFileName(), {p1()}));
         auto otherRun = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
         QVERIFY(otherRun->acquired());
         const QString named = QStringLiteral("(process %1 holds its lock)").arg(::getpid());
