@@ -38,7 +38,7 @@ QString copyBytes(QFile& source, QSaveFile& copy, const QString& report, const Q
 
 } // namespace
 
-QString CopyReport(const QString& report, const QString& target)
+QString copyReport(const QString& report, const QString& target)
 {
     QFile source(report);
     if (!QFileInfo(report).isFile()) {

@@ -267,7 +267,7 @@ void MainWindow::saveResultsPage()
         return;
     }
     m_lastSaveName = target;
-    const QString failure = CopyReport(m_program.reportPath(), target);
+    const QString failure = copyReport(m_program.reportPath(), target);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
