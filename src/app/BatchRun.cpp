@@ -52,7 +52,7 @@ void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, con
 {
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(ResultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(form, {unchecked, warnings, status}));
         out.flush();
     }
 }

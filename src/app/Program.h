@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandPolicy.h"
 #include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
@@ -76,9 +77,18 @@ public:
     // open for pages ahead is cancelled at once.
     void Command3_Click();
     bool isSearching() const { return m_session.isRunning(); }
-    // Whether the report may be copied now: not while a verification
-    // writes it; while the links are gathered it is the last search's.
-    bool mayCopyReport() const { return !m_session.isVerifying(); }
+    SearchPhase searchPhase() const;
+    // Whether a window command may run in a phase. While a search runs,
+    // Start Search, New Session, Export Results and Clear Database wait for
+    // its end: they act on what it is filling. Save Results Page waits only
+    // while verification writes the report; while the links are gathered the
+    // report is the last search's.
+    static bool mayRun(WindowCommand command, SearchPhase phase);
+    bool mayRun(WindowCommand command) const { return mayRun(command, searchPhase()); }
+    // Closing while a search runs stops the search, and the window closes
+    // once it has ended as a stop ends. Whether the window may close (and
+    // save) now.
+    bool stopForClose();
 
     // Erases the history, Gone then Current, all or nothing. Returns "" when
     // done, else why nothing was erased.

@@ -1,6 +1,7 @@
 #include "core/ListCommands.h"
 
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 
 namespace qv {
 
@@ -26,14 +27,15 @@ void RemoveSelected(ListModel& list)
 
 void NewSession(MainForm& form)
 {
-    ListModel* const lists[] = {
-        &form.results,      &form.excluded,         &form.listNew,     &form.listNewText,
-        &form.listCurrent,  &form.listCurrentText,  &form.listRemoved, &form.listRemovedText,
-        &form.listReturned, &form.listReturnedText, &form.trademarks,
-    };
-    for (ListModel* list : lists) {
-        ClearList(*list);
+    // The order of clearing is fixed: candidates, exclusions, each result
+    // group in the groups' order (its list, then its twin), keywords last.
+    ClearList(form.results);
+    ClearList(form.excluded);
+    for (const ResultGroupInfo& group : resultGroups()) {
+        ClearList(form.*group.pages);
+        ClearList(form.*group.texts);
     }
+    ClearList(form.trademarks);
 }
 
 } // namespace qv

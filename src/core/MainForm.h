@@ -19,7 +19,7 @@ public:
 
     // Sign In tab
     TextValue Text_name;
-    TextValue Text1;
+    TextValue Text1; // the company field
 
     // Setup tab
     TextValue Text_trademark;
@@ -35,7 +35,7 @@ public:
 
     // Preferences tab
     SliderValue timeOutAdjustSlider{1, 120, 20};
-    TextValue timeoutLabel{QStringLiteral("20")};
+    TextValue timeoutLabel{QStringLiteral("20")}; // follows the slider
     CheckValue IgnoreLinks;
     TextValue newexclude;
     ListModel excluded{QStringLiteral("excluded")};

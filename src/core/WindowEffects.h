@@ -6,7 +6,11 @@ namespace qv {
 
 class ListModel;
 
+// The Search tab's clips: searchAnim plays during the keyword passes,
+// Animation2 during verification.
 enum class Animation { searchAnim, Animation2 };
+// The Search tab's buttons a search changes: Command1 is Start Search,
+// Command3 is Stop.
 enum class Button { Command1, Command3 };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };

@@ -1,7 +1,7 @@
 #include "notify/SearchSummary.h"
 
 #include "core/MainForm.h"
-#include "verify/SessionComparison.h"
+#include "core/ResultGroups.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@ namespace {
 
 bool isHeader(const ListModel& pages, const ListModel& twins, int i)
 {
-    return i < twins.count() && pages.at(i) == SessionComparison::groupHeader(twins.at(i));
+    return i < twins.count() && isKeywordHeader(pages.at(i), twins.at(i));
 }
 
 QList<SearchSummary::KeywordPages> keywordPages(const ListModel& pages, const ListModel& twins)

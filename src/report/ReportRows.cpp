@@ -19,21 +19,6 @@ QString closingLine()
     return QStringLiteral("</table>");
 }
 
-static QString groupTitle(ResultGroup group)
-{
-    switch (group) {
-    case ResultGroup::New:
-        return QStringLiteral("New This Time");
-    case ResultGroup::Current:
-        return QStringLiteral("Still There");
-    case ResultGroup::Removed:
-        return QStringLiteral("Gone");
-    case ResultGroup::Returned:
-        return QStringLiteral("Returned");
-    }
-    return {};
-}
-
 static QString headingRow(const QString& title)
 {
     return QStringLiteral("<tr><th align=left><font face=Verdana>") + title +
@@ -42,7 +27,7 @@ static QString headingRow(const QString& title)
 
 QString groupHeadingRow(ResultGroup group)
 {
-    return headingRow(groupTitle(group));
+    return headingRow(resultGroup(group).title);
 }
 
 QString uncheckedHeadingRow()

@@ -49,7 +49,7 @@ bool looksLikeFormula(const QString& text)
 
 } // namespace
 
-QByteArray ResultsJson(const MainForm& form, const SearchOutcome& outcome)
+QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QJsonObject groups;
     for (const ResultGroupInfo& group : resultGroups()) {
@@ -63,20 +63,20 @@ QByteArray ResultsJson(const MainForm& form, const SearchOutcome& outcome)
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-QByteArray CsvField(const QString& text)
+QByteArray csvField(const QString& text)
 {
     QString quoted = looksLikeFormula(text) ? QStringLiteral("'") + text : text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return '"' + quoted.toUtf8() + '"';
 }
 
-QByteArray ResultsCsv(const MainForm& form)
+QByteArray resultsCsv(const MainForm& form)
 {
     QByteArray csv = "\"group\",\"keyword\",\"address\",\"excerpt\"\r\n";
     for (const ResultGroupInfo& group : resultGroups()) {
         for (const ResultPage& page : resultPages(form, group)) {
-            csv += CsvField(group.key) + ',' + CsvField(page.keyword) + ',' + CsvField(page.address) + ',' +
-                   CsvField(page.excerpt) + "\r\n";
+            csv += csvField(group.key) + ',' + csvField(page.keyword) + ',' + csvField(page.address) + ',' +
+                   csvField(page.excerpt) + "\r\n";
         }
     }
     return csv;

@@ -19,14 +19,14 @@ struct SearchOutcome
 
 // The four result groups as one JSON document, UTF-8; its fields are
 // described in docs/results-json.md.
-QByteArray ResultsJson(const MainForm& form, const SearchOutcome& outcome);
+QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome);
 
 // The four result groups as CSV, UTF-8: a header row, then one row a page
 // (group, keyword, address, excerpt), every field quoted. A field that a
 // spreadsheet would take for a formula gets a leading "'".
-QByteArray ResultsCsv(const MainForm& form);
+QByteArray resultsCsv(const MainForm& form);
 
 // One CSV field, quoted, its quotes doubled, guarded against formulas.
-QByteArray CsvField(const QString& text);
+QByteArray csvField(const QString& text);
 
 } // namespace qv

@@ -19,9 +19,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<ResultGroup, 4> groupsInReportOrder{ResultGroup::New, ResultGroup::Current,
-                                                         ResultGroup::Removed, ResultGroup::Returned};
-
 // Opens the report for writing without waiting (a named pipe with no
 // reader would block open() for good) and keeps it only when it is a
 // regular file, emptied. Sets `fd`, or returns why the file is not open.
@@ -92,8 +89,8 @@ void ResultsReport::keywordSteps(FailureRule& rule, const QString& keyword)
     writeLine(rule, spacerLine());
     // The heading and the empty line after it go out as one write.
     writeLine(rule, keywordHeadingRow(keyword) + QStringLiteral("\r\n"));
-    for (const ResultGroup group : groupsInReportOrder) {
-        m_blocks[static_cast<std::size_t>(group)] = groupHeadingRow(group);
+    for (const ResultGroupInfo& info : resultGroups()) {
+        m_blocks[static_cast<std::size_t>(info.group)] = groupHeadingRow(info.group);
     }
 }
 

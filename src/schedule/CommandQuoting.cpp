@@ -113,7 +113,7 @@ bool holdsControlCharacter(const QString& text)
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-std::optional<QString> UnitCommandLine(const QStringList& words)
+std::optional<QString> unitCommandLine(const QStringList& words)
 {
     if (anyHoldsControlCharacter(words) || (!words.isEmpty() && !isUnitProgram(words.constFirst()))) {
         return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<QString> UnitCommandLine(const QStringList& words)
     return quoted.join(QLatin1Char(' '));
 }
 
-QStringList UnitCommandWords(const QString& line)
+QStringList unitCommandWords(const QString& line)
 {
     QStringList words;
     qsizetype at = 0;
@@ -159,7 +159,7 @@ QStringList UnitCommandWords(const QString& line)
     return words;
 }
 
-std::optional<QString> CrontabCommand(const QStringList& words)
+std::optional<QString> crontabCommand(const QStringList& words)
 {
     if (anyHoldsControlCharacter(words)) {
         return std::nullopt;

@@ -18,18 +18,18 @@ bool holdsControlCharacter(const QString& text);
 // variable is expanded. Nothing when a word holds a control character, or
 // the program's path a quote or a backslash, which systemd does not take in
 // the program it runs.
-std::optional<QString> UnitCommandLine(const QStringList& words);
+std::optional<QString> unitCommandLine(const QStringList& words);
 
 // The words of a unit's command line as systemd reads them: quotes removed,
 // C escapes resolved, "%%" (and in the arguments "$$") taken as one character. Reads back what
-// UnitCommandLine writes and the plain lines a user may write by hand.
-QStringList UnitCommandWords(const QString& line);
+// unitCommandLine writes and the plain lines a user may write by hand.
+QStringList unitCommandWords(const QString& line);
 
 // The words as the command field of a crontab line, which cron runs with
 // sh -c: a word of plain characters stands as it is, any other in single
 // quotes, but every '%' outside them as "\%", since cron ends the command
 // at an unescaped '%' and gives what follows as standard input. Nothing
 // when a word holds a control character.
-std::optional<QString> CrontabCommand(const QStringList& words);
+std::optional<QString> crontabCommand(const QStringList& words);
 
 } // namespace qv

@@ -68,7 +68,7 @@ QString timerUnitText(Frequency frequency)
 
 std::optional<QString> serviceUnitText(const QString& program, const QString& folder)
 {
-    const std::optional<QString> command = UnitCommandLine(batchCommand(program, folder));
+    const std::optional<QString> command = unitCommandLine(batchCommand(program, folder));
     if (!command) {
         return std::nullopt;
     }
@@ -87,7 +87,7 @@ std::optional<QString> serviceUnitText(const QString& program, const QString& fo
 
 std::optional<QString> crontabLine(Frequency frequency, const QString& program, const QString& folder)
 {
-    const std::optional<QString> command = CrontabCommand(batchCommand(program, folder));
+    const std::optional<QString> command = crontabCommand(batchCommand(program, folder));
     if (!command) {
         return std::nullopt;
     }
@@ -101,7 +101,7 @@ QString timerCalendar(const QString& timerText)
 
 QString serviceFolder(const QString& serviceText)
 {
-    const QStringList words = UnitCommandWords(unitSetting(serviceText, QStringLiteral("ExecStart")));
+    const QStringList words = unitCommandWords(unitSetting(serviceText, QStringLiteral("ExecStart")));
     const qsizetype option = words.indexOf(FolderOption);
     return option >= 0 && option + 1 < words.size() ? words.at(option + 1) : QString();
 }

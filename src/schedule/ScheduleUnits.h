@@ -28,7 +28,7 @@ QStringList batchCommand(const QString& program, const QString& folder);
 
 QString timerUnitText(Frequency frequency);
 // Nothing when the program's path or the folder holds a control character,
-// or the path a quote or a backslash (see UnitCommandLine).
+// or the path a quote or a backslash (see unitCommandLine).
 std::optional<QString> serviceUnitText(const QString& program, const QString& folder);
 // The crontab line that runs the same search; nothing as above.
 std::optional<QString> crontabLine(Frequency frequency, const QString& program, const QString& folder);

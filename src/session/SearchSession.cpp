@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 #include "core/StepFailure.h"
 #include "core/TextSearch.h"
 #include "core/WindowEffects.h"
@@ -82,10 +83,9 @@ private:
         step([&] { m_effects.setButtonEnabled(Button::Command1, false); });
         step([&] { m_effects.setButtonCaption(Button::Command1, QStringLiteral("Searching")); });
         step([&] { m_effects.setButtonVisible(Button::Command3, true); });
-        emptyGroup(m_form.listNew, m_form.listNewText, m_form.textNew);
-        emptyGroup(m_form.listCurrent, m_form.listCurrentText, m_form.textCurrent);
-        emptyGroup(m_form.listRemoved, m_form.listRemovedText, m_form.textRemoved);
-        emptyGroup(m_form.listReturned, m_form.listReturnedText, m_form.textReturned);
+        for (const ResultGroupInfo& group : resultGroups()) {
+            emptyGroup(m_form.*group.pages, m_form.*group.texts, m_form.*group.excerpt);
+        }
         step([&] { ClearList(m_form.results); });
         step([&] { m_form.ProgressBar.setValue(0.0f); });
     }

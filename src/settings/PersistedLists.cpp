@@ -1,20 +1,40 @@
 #include "settings/PersistedLists.h"
 
+#include "core/ResultGroups.h"
+
 namespace qv {
+
+namespace {
+
+PersistedList pagesOf(ResultGroup group)
+{
+    const ResultGroupInfo& info = resultGroup(group);
+    return {info.pagesSetting, info.pages};
+}
+
+PersistedList textsOf(ResultGroup group)
+{
+    const ResultGroupInfo& info = resultGroup(group);
+    return {info.textsSetting, info.texts};
+}
+
+} // namespace
 
 const std::array<PersistedList, 11>& persistedLists()
 {
+    // Still There comes before New This Time: the order the store has
+    // always been written in.
     static const std::array<PersistedList, 11> lists{{
         {QStringLiteral("trademarks"), &MainForm::trademarks},
         {QStringLiteral("excluded"), &MainForm::excluded},
-        {QStringLiteral("current_sites"), &MainForm::listCurrent},
-        {QStringLiteral("current_sites_text"), &MainForm::listCurrentText},
-        {QStringLiteral("new_sites"), &MainForm::listNew},
-        {QStringLiteral("new_sites_text"), &MainForm::listNewText},
-        {QStringLiteral("removed_sites"), &MainForm::listRemoved},
-        {QStringLiteral("removed_sites_text"), &MainForm::listRemovedText},
-        {QStringLiteral("returned_sites"), &MainForm::listReturned},
-        {QStringLiteral("returned_sites_text"), &MainForm::listReturnedText},
+        pagesOf(ResultGroup::Current),
+        textsOf(ResultGroup::Current),
+        pagesOf(ResultGroup::New),
+        textsOf(ResultGroup::New),
+        pagesOf(ResultGroup::Removed),
+        textsOf(ResultGroup::Removed),
+        pagesOf(ResultGroup::Returned),
+        textsOf(ResultGroup::Returned),
         {QStringLiteral("results"), &MainForm::results},
     }};
     return lists;

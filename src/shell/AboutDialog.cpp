@@ -4,6 +4,7 @@
 #include "core/Version.h"
 #include "shell/Guarded.h"
 #include "shell/SystemInfo.h"
+#include "shell/WidgetKit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -17,9 +18,7 @@ namespace {
 
 QLabel* text(const QString& words, const QString& objectName = {})
 {
-    auto* label = new QLabel(words);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(objectName);
+    QLabel* label = kit::plainLabel(words, objectName);
     label->setWordWrap(true);
     return label;
 }

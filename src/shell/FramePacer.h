@@ -25,6 +25,7 @@ public:
     void start();
     // Stops pacing and paints what is still waiting.
     void stop();
+    bool isPacing() const { return m_pacing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "app/ProgramFiles.h"
 #include "core/ListCommands.h"
 #include "notify/SecretStore.h"
+#include "report/ReportCopy.h"
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
@@ -11,7 +12,7 @@
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
 #include "shell/NotificationsDialog.h"
-#include "shell/ReportCopy.h"
+#include "shell/ObjectNames.h"
 #include "shell/ResultsFile.h"
 #include "shell/ScheduleDialog.h"
 #include "shell/SearchSourcesDialog.h"
@@ -25,8 +26,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
@@ -60,7 +61,7 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     buildStatusBar();
     attachEffects();
     m_pacer = new FramePacer(*this);
-    m_tabs->setCurrentWidget(m_results);
+    SSTab1->setCurrentWidget(m_results);
     m_results->TabStrip2->setCurrentIndex(0);
     m_results->showSelectedPanel();
 }
@@ -94,9 +95,11 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_waitForSearch = {newSession, exportResults, clear};
-    m_saveResults = save;
-    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshSaveResults(); }); });
+    m_searchDependent = {{newSession, WindowCommand::NewSession},
+                         {save, WindowCommand::SaveResultsPage},
+                         {exportResults, WindowCommand::ExportResults},
+                         {clear, WindowCommand::ClearDatabase}};
+    connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshCommands(); }); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
@@ -107,18 +110,18 @@ void MainWindow::buildMenus()
     view->addSeparator();
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), &MainWindow::refresh);
 
-    // The tools wait for a running search to end too: a modal dialog opened
-    // inside the search's wait would hold the search until it closed.
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
-    m_waitForSearch << add(tools, QStringLiteral("mnuWebAccess"), QStringLiteral("&Web Access..."),
-                           &MainWindow::openWebAccess)
-                    << add(tools, QStringLiteral("mnuSearchSources"), QStringLiteral("&Search Sources..."),
-                           &MainWindow::openSearchSources)
-                    << add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
-                           &MainWindow::openSchedule)
-                    << add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
-                           &MainWindow::showNotifications);
+    for (QAction* tool : {add(tools, QStringLiteral("mnuWebAccess"), QStringLiteral("&Web Access..."),
+                              &MainWindow::openWebAccess),
+                          add(tools, QStringLiteral("mnuSearchSources"), QStringLiteral("&Search Sources..."),
+                              &MainWindow::openSearchSources),
+                          add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
+                              &MainWindow::openSchedule),
+                          add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
+                              &MainWindow::showNotifications)}) {
+        m_searchDependent.append({tool, WindowCommand::ChangeSettings});
+    }
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -129,19 +132,19 @@ void MainWindow::buildMenus()
 void MainWindow::buildTabs()
 {
     MainForm& form = m_program.form();
-    m_tabs = new QTabWidget;
-    m_tabs->setObjectName(QStringLiteral("SSTab1"));
-    m_tabs->setUsesScrollButtons(false);
-    m_tabs->setDocumentMode(false);
+    SSTab1 = new QTabWidget;
+    SSTab1->setObjectName(objectNames::SSTab1);
+    SSTab1->setUsesScrollButtons(false);
+    SSTab1->setDocumentMode(false);
     m_search = new SearchTab(form);
     m_results = new ResultsTab(form);
-    m_tabs->addTab(new SignInTab(form), QStringLiteral("Sign In"));
-    m_tabs->addTab(new SetupTab(form), QStringLiteral("Setup"));
-    m_tabs->addTab(new NewsgroupsTab(form), QStringLiteral("Newsgroups"));
-    m_tabs->addTab(new PreferencesTab(form), QStringLiteral("Preferences"));
-    m_tabs->addTab(m_search, QStringLiteral("Search"));
-    m_tabs->addTab(m_results, QStringLiteral("Results"));
-    setCentralWidget(m_tabs);
+    SSTab1->addTab(new SignInTab(form), QStringLiteral("Sign In"));
+    SSTab1->addTab(new SetupTab(form), QStringLiteral("Setup"));
+    SSTab1->addTab(new NewsgroupsTab(form), QStringLiteral("Newsgroups"));
+    SSTab1->addTab(new PreferencesTab(form), QStringLiteral("Preferences"));
+    SSTab1->addTab(m_search, QStringLiteral("Search"));
+    SSTab1->addTab(m_results, QStringLiteral("Results"));
+    setCentralWidget(SSTab1);
 
     connect(m_search->Command1, &QPushButton::clicked, this, [this] { guarded([&] { startSearch(); }); });
     connect(m_search->Command3, &QPushButton::clicked, this, [this] { guarded([&] { stopSearch(); }); });
@@ -168,9 +171,9 @@ void MainWindow::attachEffects()
     widgets.statusPanel = m_statusPanel;
     widgets.progressLabel = m_search->ProgressLabel;
     widgets.searchAnim = m_search->searchAnim;
-    widgets.animation2 = m_search->Animation2;
-    widgets.command1 = m_search->Command1;
-    widgets.command3 = m_search->Command3;
+    widgets.verifyingClip = m_search->Animation2;
+    widgets.startButton = m_search->Command1;
+    widgets.stopButton = m_search->Command3;
     m_effects.attach(widgets);
     for (QListView* view : findChildren<QListView*>()) {
         if (auto* list = qobject_cast<ListModel*>(view->model())) {
@@ -179,22 +182,21 @@ void MainWindow::attachEffects()
     }
 }
 
-void MainWindow::searchStateChanged(bool searching)
+void MainWindow::refreshCommands(SearchPhase phase)
 {
-    for (QAction* action : m_waitForSearch) {
-        action->setEnabled(!searching);
+    for (const auto& [action, command] : m_searchDependent) {
+        action->setEnabled(Program::mayRun(command, phase));
     }
-    refreshSaveResults();
 }
 
-void MainWindow::refreshSaveResults()
+void MainWindow::refreshCommands()
 {
-    m_saveResults->setEnabled(m_program.mayCopyReport());
+    refreshCommands(m_program.searchPhase());
 }
 
 void MainWindow::startSearch()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::StartSearch)) {
         return;
     }
     {
@@ -203,13 +205,13 @@ void MainWindow::startSearch()
             MainWindow& window;
             explicit SearchRunning(MainWindow& w) : window(w)
             {
-                window.searchStateChanged(true);
+                window.refreshCommands(SearchPhase::Gathering);
                 window.m_pacer->start();
             }
             ~SearchRunning()
             {
                 window.m_pacer->stop();
-                window.searchStateChanged(false);
+                window.refreshCommands();
             }
         } running(*this);
         m_program.Command1_Click();
@@ -251,6 +253,9 @@ void MainWindow::viewFullReport()
 
 void MainWindow::showNotifications()
 {
+    if (!m_program.mayRun(WindowCommand::ChangeSettings)) {
+        return;
+    }
     SecretStore secrets;
     NotificationsDialog dialog(m_program.store(), secrets, this);
     dialog.exec();
@@ -258,7 +263,7 @@ void MainWindow::showNotifications()
 
 void MainWindow::newSession()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::NewSession)) {
         return;
     }
     NewSession(m_program.form());
@@ -266,7 +271,7 @@ void MainWindow::newSession()
 
 void MainWindow::clearDatabase()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::ClearDatabase)) {
         return;
     }
     const MessageAnswer answer = Dialogs::message(
@@ -285,8 +290,8 @@ void MainWindow::clearDatabase()
 
 void MainWindow::saveResultsPage()
 {
-    if (!m_program.mayCopyReport()) {
-        refreshSaveResults();
+    if (!m_program.mayRun(WindowCommand::SaveResultsPage)) {
+        refreshCommands();
         return;
     }
     const QString target = Dialogs::saveFileName(this, saveResultsRequest());
@@ -294,7 +299,7 @@ void MainWindow::saveResultsPage()
         return;
     }
     m_lastSaveName = target;
-    const QString failure = CopyReport(m_program.reportPath(), target);
+    const QString failure = copyReport(m_program.reportPath(), target);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
@@ -311,11 +316,9 @@ Dialogs::SaveRequest MainWindow::saveResultsRequest() const
     return request;
 }
 
-// While a search runs its lists are still filling: the export waits, as
-// Save Results Page does, so it never holds half a search.
 void MainWindow::exportResults()
 {
-    if (m_program.isSearching()) {
+    if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
     const QString target = Dialogs::saveFileName(this, exportResultsRequest());
@@ -367,21 +370,21 @@ void MainWindow::showAbout()
 // The tools edit the settings store, which the next Start Search reads.
 void MainWindow::openWebAccess()
 {
-    if (!m_program.isSearching()) {
+    if (m_program.mayRun(WindowCommand::ChangeSettings)) {
         WebAccessDialog(m_program.store(), this).exec();
     }
 }
 
 void MainWindow::openSearchSources()
 {
-    if (!m_program.isSearching()) {
+    if (m_program.mayRun(WindowCommand::ChangeSettings)) {
         SearchSourcesDialog(m_program.store(), m_program.form(), this).exec();
     }
 }
 
 void MainWindow::openSchedule()
 {
-    if (!m_program.isSearching()) {
+    if (m_program.mayRun(WindowCommand::ChangeSettings)) {
         ScheduleDialog(QCoreApplication::applicationFilePath(), QDir::currentPath(), this).exec();
     }
 }
@@ -397,11 +400,10 @@ void MainWindow::endWithDesktopSession()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     guarded([&] {
-        if (m_program.isSearching()) {
-            // The search runs below this call: it is stopped, and the window
-            // closes once it has ended as a stop ends.
+        if (!m_program.stopForClose()) {
+            // The search runs below this call: the window closes once it
+            // has ended.
             m_closeAfterSearch = true;
-            m_program.Command3_Click();
             event->ignore();
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandPolicy.h"
 #include "shell/Dialogs.h"
 #include "shell/WindowPlacement.h"
 
@@ -73,23 +74,22 @@ private:
     void buildTabs();
     void buildStatusBar();
     void attachEffects();
-    // New Session, Clear Database and Save Results Page wait for the end of
-    // a running search: they act on what the search is filling.
-    void searchStateChanged(bool searching);
-    void refreshSaveResults();
+    // Enables the menu commands a search holds back, as the program allows
+    // them in the phase (by default the search's phase now).
+    void refreshCommands(SearchPhase phase);
+    void refreshCommands();
     void sayInOneMessage(const QStringList& lines);
 
     Program& m_program;
     WidgetEffects& m_effects;
     WindowPlacement m_placement;
-    QTabWidget* m_tabs = nullptr;
+    QTabWidget* SSTab1 = nullptr; // the tab control of the six tabs
     SearchTab* m_search = nullptr;
     ResultsTab* m_results = nullptr;
     QLabel* m_statusPanel = nullptr;
     FramePacer* m_pacer = nullptr;
     QAction* m_statusBarAction = nullptr;
-    QList<QAction*> m_waitForSearch;
-    QAction* m_saveResults = nullptr;
+    QList<std::pair<QAction*, WindowCommand>> m_searchDependent;
     QString m_lastSaveName;
     QString m_lastExportName;
     bool m_closeAfterSearch = false;

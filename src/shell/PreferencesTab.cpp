@@ -1,5 +1,6 @@
 #include "core/ListCommands.h"
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
 #include "shell/HelpTexts.h"
@@ -39,9 +40,6 @@ QGroupBox* timeoutFrame(MainForm& form)
     readOut->setMinimumWidth(readOut->fontMetrics().horizontalAdvance(QStringLiteral("1200")));
     readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bindLabel(*readOut, form.timeoutLabel);
-    QObject::connect(slider, &QSlider::valueChanged, readOut, [&form](int seconds) {
-        guarded([&] { form.timeoutLabel.setText(QString::number(seconds)); });
-    });
 
     auto* layout = new QGridLayout(frame);
     layout->addWidget(slider, 0, 0);
@@ -130,9 +128,8 @@ PreferencesTab::PreferencesTab(MainForm& form, QWidget* parent) : QWidget(parent
     layout->addLayout(columns, 1);
     layout->addWidget(proxyFrame(form));
 
-    for (ListModel* twins :
-         {&form.listNewText, &form.listCurrentText, &form.listRemovedText, &form.listReturnedText}) {
-        kit::hiddenList(*twins, this);
+    for (const ResultGroupInfo& group : resultGroups()) {
+        kit::hiddenList(form.*group.texts, this);
     }
 }
 

@@ -12,9 +12,9 @@ namespace {
 QByteArray exportedContents(const Program& program, const QString& target)
 {
     if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        return ResultsCsv(program.form());
+        return resultsCsv(program.form());
     }
-    return ResultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus()});
+    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus()});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "shell/Bindings.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -32,11 +33,11 @@ SearchTab::SearchTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabSearch"));
     results = kit::listBox(form.results);
-    Command1 = kit::button(QStringLiteral("Command1"), QStringLiteral("Start Search"));
-    Command3 = kit::button(QStringLiteral("Command3"), QStringLiteral("Stop"));
+    Command1 = kit::button(objectNames::Command1, QStringLiteral("Start Search"));
+    Command3 = kit::button(objectNames::Command3, QStringLiteral("Stop"));
     Command3->hide();
     searchAnim = clip(QStringLiteral("searchAnim"));
-    Animation2 = clip(QStringLiteral("Animation2"));
+    Animation2 = clip(objectNames::Animation2);
 
     // The stop flag: a check box that the user never sees.
     QCheckBox* stopFlag = kit::checkBox(QStringLiteral("killProg"), QString());

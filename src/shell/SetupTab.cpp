@@ -3,6 +3,7 @@
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
 #include "shell/HelpTexts.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -85,9 +86,9 @@ SetupTab::SetupTab(MainForm& form, QWidget* parent) : QWidget(parent)
     const ListHalf sites =
         listHalf(QStringLiteral("Add &Site: (include \"http://\")"),
                  kit::entryBox(QStringLiteral("site_to_add"), form.site_to_add),
-                 kit::addButton(QStringLiteral("Command4"), QStringLiteral("Add Site")),
+                 kit::addButton(objectNames::Command4, QStringLiteral("Add Site")),
                  QStringLiteral("Additional Sites to S&pider:"), kit::listBox(form.spiderSites),
-                 kit::removeButton(QStringLiteral("Command5"), QStringLiteral("Remove Si&te")));
+                 kit::removeButton(objectNames::Command5, QStringLiteral("Remove Si&te")));
     auto* levelRow = new QHBoxLayout;
     QComboBox* levels = levelChoice(form.spiderLevel);
     levelRow->addWidget(kit::caption(QStringLiteral("Lev&els to Spider:"), levels));

@@ -1,5 +1,6 @@
 #include "core/MainForm.h"
 #include "shell/HelpTexts.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -14,10 +15,9 @@ namespace {
 
 QLabel* welcomeHeading()
 {
-    auto* heading =
-        new QLabel(QStringLiteral("Welcome to Quorvane, the Internet's First Corporate Intelligence Agent"));
-    heading->setObjectName(QStringLiteral("welcomeHeading"));
-    heading->setTextFormat(Qt::PlainText);
+    QLabel* heading = kit::plainLabel(
+        QStringLiteral("Welcome to Quorvane, the Internet's First Corporate Intelligence Agent"),
+        QStringLiteral("welcomeHeading"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     QFont font = heading->font();
@@ -38,7 +38,7 @@ SignInTab::SignInTab(MainForm& form, QWidget* parent) : QWidget(parent)
     auto* layout = new QGridLayout(this);
     layout->addWidget(welcomeHeading(), 0, 0, 1, 2);
     QLineEdit* name = kit::entryBox(QStringLiteral("Text_name"), form.Text_name);
-    QLineEdit* company = kit::entryBox(QStringLiteral("Text1"), form.Text1);
+    QLineEdit* company = kit::entryBox(objectNames::Text1, form.Text1);
     layout->addWidget(kit::caption(QStringLiteral("&Name:"), name), 1, 0);
     layout->addWidget(name, 1, 1);
     layout->addWidget(kit::caption(QStringLiteral("&Company:"), company), 2, 0);

@@ -2,6 +2,7 @@
 
 #include "app/ProgramFiles.h"
 #include "core/Version.h"
+#include "shell/WidgetKit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -12,14 +13,6 @@
 namespace qv {
 
 namespace {
-
-QLabel* line(const QString& text, const QString& objectName = {})
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(objectName);
-    return label;
-}
 
 QLabel* styled(QLabel* label, double scale, bool bold, const QColor& colour)
 {
@@ -61,30 +54,35 @@ SplashWindow::SplashWindow(QWidget* parent)
     auto* bullets = new QVBoxLayout;
     for (const char* text :
          {"Protect Your Trade Names", "Research the Competition", "Conduct Market Studies"}) {
-        bullets->addWidget(
-            styled(line(QStringLiteral("\u2022 ") + QString::fromLatin1(text)), 1.1, false, white));
+        bullets->addWidget(styled(kit::plainLabel(QStringLiteral("\u2022 ") + QString::fromLatin1(text)), 1.1,
+                                  false, white));
     }
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setHorizontalSpacing(18);
     layout->addWidget(logo(), 0, 0, 3, 1, Qt::AlignTop);
-    layout->addWidget(
-        styled(line(QStringLiteral("Quorvane"), QStringLiteral("lblProductName")), 2.4, true, white), 0, 1);
-    layout->addWidget(
-        styled(line(QStringLiteral("The Corporate Intelligence Agent")), 1.2, true, QColor(255, 214, 0)), 1,
-        1);
+    layout->addWidget(styled(kit::plainLabel(QStringLiteral("Quorvane"), QStringLiteral("lblProductName")),
+                             2.4, true, white),
+                      0, 1);
+    layout->addWidget(styled(kit::plainLabel(QStringLiteral("The Corporate Intelligence Agent")), 1.2, true,
+                             QColor(255, 214, 0)),
+                      1, 1);
     layout->addLayout(bullets, 2, 1);
+    layout->addWidget(styled(kit::plainLabel(QSysInfo::prettyProductName(), QStringLiteral("lblPlatform")), 1,
+                             false, white),
+                      3, 1);
+    layout->addWidget(styled(kit::plainLabel(versionText(), QStringLiteral("lblVersion")), 1, true, white), 4,
+                      1);
     layout->addWidget(
-        styled(line(QSysInfo::prettyProductName(), QStringLiteral("lblPlatform")), 1, false, white), 3, 1);
-    layout->addWidget(styled(line(versionText(), QStringLiteral("lblVersion")), 1, true, white), 4, 1);
+        styled(kit::plainLabel(QStringLiteral("Quorvane Software"), QStringLiteral("lblCompany")), 0.9, false,
+               white),
+        5, 0, 1, 2);
     layout->addWidget(
-        styled(line(QStringLiteral("Quorvane Software"), QStringLiteral("lblCompany")), 0.9, false, white), 5,
-        0, 1, 2);
-    layout->addWidget(
-        styled(line(QStringLiteral("Copyright \u00a9 2026 Quorvane Software. All rights reserved."),
-                    QStringLiteral("lblCopyright")),
-               0.9, false, white),
+        styled(
+            kit::plainLabel(QStringLiteral("Copyright \u00a9 2026 Quorvane Software. All rights reserved."),
+                            QStringLiteral("lblCopyright")),
+            0.9, false, white),
         6, 0, 1, 2);
 }
 

@@ -52,7 +52,7 @@ void WidgetEffects::repaintList(const ListModel& list)
 
 ClipPlayer* WidgetEffects::player(Animation animation) const
 {
-    ClipPlayer* clip = animation == Animation::searchAnim ? m_widgets.searchAnim : m_widgets.animation2;
+    ClipPlayer* clip = animation == Animation::searchAnim ? m_widgets.searchAnim : m_widgets.verifyingClip;
     if (clip == nullptr) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("No animation on the window"));
     }
@@ -61,7 +61,7 @@ ClipPlayer* WidgetEffects::player(Animation animation) const
 
 QPushButton* WidgetEffects::button(Button which) const
 {
-    QPushButton* pushButton = which == Button::Command1 ? m_widgets.command1 : m_widgets.command3;
+    QPushButton* pushButton = which == Button::Command1 ? m_widgets.startButton : m_widgets.stopButton;
     if (pushButton == nullptr) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("No such button on the window"));
     }

@@ -27,9 +27,9 @@ public:
         QLabel* statusPanel = nullptr;
         QLabel* progressLabel = nullptr;
         ClipPlayer* searchAnim = nullptr;
-        ClipPlayer* animation2 = nullptr;
-        QPushButton* command1 = nullptr;
-        QPushButton* command3 = nullptr;
+        ClipPlayer* verifyingClip = nullptr; // Animation2
+        QPushButton* startButton = nullptr;  // Command1
+        QPushButton* stopButton = nullptr;   // Command3
     };
 
     void attach(const Widgets& widgets) { m_widgets = widgets; }

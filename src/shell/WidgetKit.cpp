@@ -65,10 +65,17 @@ QString withoutMnemonic(QString text)
 
 } // namespace
 
-QLabel* caption(const QString& text, QWidget* buddy)
+QLabel* plainLabel(const QString& text, const QString& objectName)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy)
+{
+    QLabel* label = plainLabel(text);
     if (buddy != nullptr) {
         label->setBuddy(buddy);
         QString name = withoutMnemonic(text);

@@ -20,6 +20,9 @@ class TextValue;
 // named, labelled and shows outside text as plain text in the same way.
 namespace kit {
 
+// A label that shows its text as plain text, never as markup, so it may
+// hold outside input.
+QLabel* plainLabel(const QString& text, const QString& objectName = {});
 // A caption; with a buddy, its mnemonic ("&Name:") moves the focus there and
 // its words become the buddy's accessible name.
 QLabel* caption(const QString& text, QWidget* buddy = nullptr);

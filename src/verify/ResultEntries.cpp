@@ -2,16 +2,10 @@
 
 #include "core/ElementValues.h"
 #include "core/ListModel.h"
+#include "core/ResultGroups.h"
 #include "markup/Markup.h"
-#include "verify/SessionComparison.h"
 
 namespace qv {
-
-bool IsGroupHeader(const ListModel& pages, const ListModel& twins, int row)
-{
-    return row >= 0 && row < pages.count() && row < twins.count() &&
-           pages.at(row) == SessionComparison::groupHeader(twins.at(row));
-}
 
 void ShowTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& box)
 {
@@ -20,7 +14,8 @@ void ShowTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& bo
         return;
     }
     const QString& twin = twins.at(selected);
-    box.setText(IsGroupHeader(pages, twins, selected) ? twin : UnescapeAngles(twin));
+    // A keyword's header has the keyword itself as its twin, shown as it is.
+    box.setText(isKeywordHeader(pages.at(selected), twin) ? twin : UnescapeAngles(twin));
 }
 
 } // namespace qv

@@ -7,6 +7,8 @@
 #include "store/ResultsDatabase.h"
 #include "verify/HistoryFailures.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -60,21 +62,14 @@ SessionComparison::SessionComparison(MainForm& form, ResultsDatabase& database, 
       m_readable(database.isOpen()), m_writable(database.isOpen() && !database.isReadOnly())
 {}
 
-QString SessionComparison::groupHeader(const QString& keyword)
-{
-    return keywordHeaderEntry(keyword);
-}
-
 void SessionComparison::keywordLineSteps(const QString& keyword, bool walk)
 {
-    const QString header = groupHeader(keyword);
-    for (ListModel* list :
-         {&m_form.listNew, &m_form.listCurrent, &m_form.listRemoved, &m_form.listReturned}) {
-        m_rule.step([&] { list->append(header); });
+    const QString header = keywordHeaderEntry(keyword);
+    for (const ResultGroupInfo& group : resultGroups()) {
+        m_rule.step([&] { (m_form.*group.pages).append(header); });
     }
-    for (ListModel* twin :
-         {&m_form.listNewText, &m_form.listCurrentText, &m_form.listRemovedText, &m_form.listReturnedText}) {
-        m_rule.step([&] { twin->append(keyword); });
+    for (const ResultGroupInfo& group : resultGroups()) {
+        m_rule.step([&] { (m_form.*group.texts).append(keyword); });
     }
     // The walk only changes the history and shows nothing.
     if (walk && m_writable) {
@@ -146,8 +141,8 @@ void SessionComparison::store(PageCommit& commit, const QString& address, Change
 
 bool SessionComparison::listed(const QString& address) const
 {
-    return m_form.listNew.contains(address) || m_form.listCurrent.contains(address) ||
-           m_form.listRemoved.contains(address) || m_form.listReturned.contains(address);
+    return std::any_of(resultGroups().begin(), resultGroups().end(),
+                       [&](const ResultGroupInfo& group) { return (m_form.*group.pages).contains(address); });
 }
 
 void SessionComparison::confirmed(const QString& keyword, const QString& address, const QString& excerpt)
@@ -160,26 +155,28 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
     if (!history) {
         return;
     }
-    auto list = [&](ListModel& pages, ListModel& twins) {
-        m_rule.step([&] { pages.append(address); });
-        m_rule.step([&] { twins.append(excerpt); });
+    // Into the group's list, its twin list and its report block.
+    auto sortInto = [&](ResultGroup group) {
+        const ResultGroupInfo& info = resultGroup(group);
+        m_rule.step([&] { (m_form.*info.pages).append(address); });
+        m_rule.step([&] { (m_form.*info.texts).append(excerpt); });
     };
     auto reportRow = [&](ResultGroup group) {
         m_rule.step([&] { m_report.appendEntryRow(group, address, excerpt); });
     };
 
     if (!history->inCurrent && !history->inGone) {
-        list(m_form.listNew, m_form.listNewText);
+        sortInto(ResultGroup::New);
         store(commit, address, [&] {
             m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
         });
         reportRow(ResultGroup::New);
     } else if (history->inCurrent) {
         // The record keeps the keyword it was stored with.
-        list(m_form.listCurrent, m_form.listCurrentText);
+        sortInto(ResultGroup::Current);
         reportRow(ResultGroup::Current);
     } else {
-        list(m_form.listReturned, m_form.listReturnedText);
+        sortInto(ResultGroup::Returned);
         store(commit, address, [&] {
             m_database.DeleteRecord(Field::URL, address, Table::Gone);
             m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
@@ -228,8 +225,9 @@ void SessionComparison::moveToGone(PageCommit& commit, const QString& keyword, c
         m_database.DeleteRecord(Field::URL, address, Table::Current);
         m_database.AddRecord(Table::Gone, {address, keyword, 1});
     });
-    m_rule.step([&] { m_form.listRemoved.append(address); });
-    m_rule.step([&] { m_form.listRemovedText.append(note); });
+    const ResultGroupInfo& gone = resultGroup(ResultGroup::Removed);
+    m_rule.step([&] { (m_form.*gone.pages).append(address); });
+    m_rule.step([&] { (m_form.*gone.texts).append(note); });
     m_rule.step([&] { m_report.appendEntryRow(ResultGroup::Removed, address, note); });
 }
 

@@ -26,9 +26,6 @@ public:
     SessionComparison(MainForm& form, ResultsDatabase& database, ResultsReport& report, FailureRule& rule,
                       HistoryFailures& failures);
 
-    // The entry that heads a keyword's group in each result list.
-    static QString groupHeader(const QString& keyword);
-
     // At a keyword line: the group header entries, then the absence walk
     // unless `walk` is false (no engine answered the keyword's pass).
     void keywordLineSteps(const QString& keyword, bool walk = true);

@@ -5,9 +5,9 @@
 
 namespace qv {
 
-// The five notifications of the socket layer, each delivered to the handler
-// of its name, on the thread that owns the layer, only while that thread
-// processes events.
+// The five notifications of dsSocket1, the page fetcher's socket (the
+// socket layer), each delivered to the handler of its name, on the thread
+// that owns the layer, only while that thread processes events.
 class SocketHandlers
 {
 public:

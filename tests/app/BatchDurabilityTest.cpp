@@ -2,6 +2,7 @@
 #include "core/MainForm.h"
 #include "settings/SettingsStore.h"
 #include "support/ChildProcess.h"
+#include "support/KeywordSetup.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -22,7 +23,6 @@ using namespace qv::test;
 
 namespace {
 
-const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 constexpr int PageCount = 30;
 
 QString pagePath(int page)
@@ -102,20 +102,6 @@ private:
 
     QString database() const { return m_folders->work() + QStringLiteral("/QVN.mdb"); }
 
-    void storeSetup()
-    {
-        SettingsStore store;
-        MainForm form;
-        EngineHosts hosts;
-        for (const QString& key : EngineHosts::keys()) {
-            hosts.setHost(key, m_web->host());
-        }
-        form.trademarks.append(QStringLiteral("acme"));
-        form.timeOutAdjustSlider.setValue(1);
-        SaveSettings(store, form, hosts, nullptr);
-        QVERIFY(store.sync());
-    }
-
     // Before the web answers a page, the searching process waits for it:
     // what the file holds then is what it holds whenever that page is fetched.
     void observe(const QString& path)
@@ -173,13 +159,8 @@ private:
         if (journal == QStringLiteral("rollback journal")) {
             createRollbackJournalFile();
         }
-        QByteArray results;
-        for (int i = 0; i < PageCount; ++i) {
-            results += "<a href=\"" + m_web->url(pagePath(i)).toUtf8() + "\">x</a>";
-            m_web->setPage(pagePath(i), "<html>made by acme</html>");
-        }
-        m_web->setPage(InfoseekQuery, results);
-        storeSetup();
+        serveAcmePages(*m_web, PageCount);
+        QVERIFY(storeAcmeSetup(m_web->host()));
     }
 
     // The file of our own and one of another program; with kill -9 at the

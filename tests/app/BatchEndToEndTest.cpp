@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/KeywordSetup.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -58,14 +59,6 @@ private:
         form.timeOutAdjustSlider.setValue(1);
         SaveSettings(store, form, hosts, nullptr);
         QVERIFY(store.sync());
-    }
-
-    QStringList storedList(const QString& section)
-    {
-        SettingsStore store;
-        ListModel list(section);
-        store.LoadListSetting(list, section);
-        return list.entries();
     }
 
     QStringList storedUrls(Table table)

@@ -3,7 +3,10 @@
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/KeywordSetup.h"
 #include "support/RootSetups.h"
+#include "support/SmallDisk.h"
+#include "support/StoredHistory.h"
 #include "support/TestFolders.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -15,15 +18,13 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <csignal>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 
 using Outcome = ChildOutcome;
 
@@ -99,50 +100,9 @@ private:
         return finish(process);
     }
 
-    // The Infoseek query for "acme" lists `count` pages, each with the keyword.
-    void servePages(int count)
-    {
-        QByteArray results;
-        for (int i = 0; i < count; ++i) {
-            const QString path = QStringLiteral("/p%1.html").arg(i);
-            results += "<a href=\"" + m_web->url(path).toUtf8() + "\">x</a>";
-            m_web->setPage(path, "<html>made by acme</html>");
-        }
-        m_web->setPage(InfoseekQuery, results);
-    }
-
-    // One keyword, "acme"; every engine's host is the given one.
-    void storeSetup(const QString& engineHost, const QString& proxy = {}, const QString& proxyPort = {})
-    {
-        SettingsStore store;
-        MainForm form;
-        EngineHosts hosts;
-        for (const QString& key : EngineHosts::keys()) {
-            hosts.setHost(key, engineHost);
-        }
-        form.trademarks.append(QStringLiteral("acme"));
-        form.timeOutAdjustSlider.setValue(1);
-        form.ProxyServer.setText(proxy);
-        form.ProxyPort.setText(proxyPort);
-        SaveSettings(store, form, hosts, nullptr);
-        QVERIFY(store.sync());
-    }
-
-    QStringList storedList(const QString& section)
-    {
-        SettingsStore store;
-        ListModel list(section);
-        store.LoadListSetting(list, section);
-        return list.entries();
-    }
-
     void seedCurrent(const QStringList& urls)
     {
-        ResultsDatabase database;
-        QVERIFY(database.open(work(QStringLiteral("QVN.mdb"))));
-        for (const QString& url : urls) {
-            database.AddRecord(Table::Current, {url, QStringLiteral("acme"), std::nullopt});
-        }
+        QVERIFY(test::seedCurrent(work(QStringLiteral("QVN.mdb")), urls));
     }
 
     // Runs the program as the user nobody, to whom the test's folders are
@@ -219,14 +179,14 @@ private Q_SLOTS:
         const QString database = work(QStringLiteral("QVN.mdb"));
         const QString stored = m_web->url(QStringLiteral("/stored.html"));
         // Few pages: every database step that fails costs verification its pause.
-        servePages(1);
-        storeSetup(damage == "no engine" ? QStringLiteral("127.0.0.1:%1").arg(LoopbackWeb::refusingPort())
-                                         : m_web->host(),
-                   damage == "proxy port" || damage == "error pages" ? QStringLiteral("127.0.0.1")
-                                                                     : QString(),
-                   damage == "proxy port"    ? QStringLiteral("eighty")
-                   : damage == "error pages" ? m_web->host().section(QLatin1Char(':'), 1)
-                                             : QString());
+        serveAcmePages(*m_web, 1);
+        QVERIFY(storeAcmeSetup(
+            damage == "no engine" ? QStringLiteral("127.0.0.1:%1").arg(LoopbackWeb::refusingPort())
+                                  : m_web->host(),
+            damage == "proxy port" || damage == "error pages" ? QStringLiteral("127.0.0.1") : QString(),
+            damage == "proxy port"    ? QStringLiteral("eighty")
+            : damage == "error pages" ? m_web->host().section(QLatin1Char(':'), 1)
+                                      : QString()));
         if (damage == "error pages") {
             // Every request through the proxy is answered "404 Not Found".
             m_web->clearPages();
@@ -303,16 +263,16 @@ private Q_SLOTS:
         if (!runsAsRoot()) {
             QSKIP("only root can run a child as another user, mark a file unchangeable or mount");
         }
-        std::unique_ptr<SmallMount> mount;
+        std::unique_ptr<SmallDisk> mount;
         if (setup == "read-only mount") {
-            mount = std::make_unique<SmallMount>(m_folders->work(), 1024);
-            if (!mount->isMounted()) {
+            mount = std::make_unique<SmallDisk>(m_folders->work(), 1024 * 1024);
+            if (!mount->mounted()) {
                 QSKIP("a memory file system cannot be mounted here");
             }
         }
         const QString database = work(QStringLiteral("QVN.mdb"));
-        servePages(3);
-        storeSetup(m_web->host());
+        serveAcmePages(*m_web, 3);
+        QVERIFY(storeAcmeSetup(m_web->host()));
         seedCurrent({m_web->url(QStringLiteral("/p0.html"))});
         std::unique_ptr<ImmutableMark> mark;
         if (setup == "immutable file") {
@@ -364,9 +324,9 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(QString, message);
         constexpr int count = 20;
-        servePages(count);
+        serveAcmePages(*m_web, count);
         m_web->setPage(QStringLiteral("/p0.html"), "<html>nothing here</html>");
-        storeSetup(m_web->host());
+        QVERIFY(storeAcmeSetup(m_web->host()));
         const QString database = work(QStringLiteral("QVN.mdb"));
         if (damage == "folder") {
             QVERIFY(QDir().mkpath(database));
@@ -397,14 +357,14 @@ private Q_SLOTS:
         if (!runsAsRoot()) {
             QSKIP("only root can mount a small file system");
         }
-        SmallMount mount(m_folders->work(), 256);
-        if (!mount.isMounted()) {
+        const SmallDisk mount(m_folders->work(), 256 * 1024);
+        if (!mount.mounted()) {
             QSKIP("a memory file system cannot be mounted here");
         }
         // Each change that finds no room costs the failure rule's pause.
         constexpr int count = 8;
-        servePages(count);
-        storeSetup(m_web->host());
+        serveAcmePages(*m_web, count);
+        QVERIFY(storeAcmeSetup(m_web->host()));
         const QString stored = m_web->url(QStringLiteral("/p0.html"));
         seedCurrent({stored});
         const QString filler = work(QStringLiteral("filler"));
@@ -455,12 +415,12 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         constexpr int count = 12;
-        servePages(count);
+        serveAcmePages(*m_web, count);
         for (int i = 0; i < count; ++i) {
             m_web->setFault(QStringLiteral("/p%1.html").arg(i), Fault::Drip);
         }
         m_web->setDripPace(4, 40); // about 0.3 s a page
-        storeSetup(m_web->host());
+        QVERIFY(storeAcmeSetup(m_web->host()));
 
         QProcess process;
         startBatch(process);
@@ -499,8 +459,8 @@ private Q_SLOTS:
     // saves and ends as it would, its lines just go nowhere.
     void aClosedStandardErrorEndsNoRun()
     {
-        servePages(3);
-        storeSetup(m_web->host());
+        serveAcmePages(*m_web, 3);
+        QVERIFY(storeAcmeSetup(m_web->host()));
         QProcess process;
         // Standard error is a pipe whose reader is gone before the program starts.
         process.setChildProcessModifier([] {
@@ -525,7 +485,7 @@ private Q_SLOTS:
     // leaves the machine.
     void unresolvableEnginesFailAtOnce()
     {
-        storeSetup(QStringLiteral("engine..invalid"));
+        QVERIFY(storeAcmeSetup(QStringLiteral("engine..invalid")));
         QElapsedTimer clock;
         clock.start();
         const Outcome outcome = runBatch();
@@ -548,11 +508,11 @@ private Q_SLOTS:
     {
         QFETCH(int, runs);
         constexpr int count = 100;
-        servePages(count);
+        serveAcmePages(*m_web, count);
         // The result page takes about a second, so the runs overlap.
-        m_web->setFault(InfoseekQuery, Fault::Drip);
+        m_web->setFault(AcmeInfoseekQuery, Fault::Drip);
         m_web->setDripPace(400, 100);
-        storeSetup(m_web->host());
+        QVERIFY(storeAcmeSetup(m_web->host()));
         seedCurrent({}); // an existing database, as cron finds it
         if (runs == 4) {
             QFile::remove(work(QStringLiteral("QVN.mdb"))); // and a fresh folder

@@ -5,6 +5,7 @@
 #include "sources/StoredSources.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/StoredHistory.h"
 #include "support/TestFolders.h"
 #include "support/httpweb/HttpLoopbackWeb.h"
 #include "support/httpweb/TestCertificates.h"
@@ -74,15 +75,7 @@ private:
 
     QStringList storedUrls(Table table)
     {
-        ResultsDatabase database;
-        if (!database.open(m_folders->work() + QStringLiteral("/QVN.mdb"))) {
-            return {QStringLiteral("cannot open")};
-        }
-        QStringList urls;
-        for (const Record& record : database.records(table)) {
-            urls << record.URL;
-        }
-        return urls;
+        return test::storedUrls(m_folders->work() + QStringLiteral("/QVN.mdb"), table);
     }
 
     QByteArray report() const

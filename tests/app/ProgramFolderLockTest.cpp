@@ -2,6 +2,7 @@
 #include "store/RunLock.h"
 #include "support/KeywordSetup.h"
 #include "support/RecordingEffects.h"
+#include "support/StoredHistory.h"
 #include "support/TestFolders.h"
 
 #include <QFile>
@@ -32,9 +33,7 @@ private Q_SLOTS:
         QVERIFY(m_web->start());
         serveAcmePages(*m_web, 1);
         QVERIFY(storeAcmeSetup(m_web->host()));
-        ResultsDatabase database;
-        QVERIFY(database.open(ResultsDatabase::defaultFileName()));
-        database.AddRecord(Table::Current, {page(), QStringLiteral("acme"), std::nullopt});
+        QVERIFY(seedCurrent(ResultsDatabase::defaultFileName(), {page()}));
     }
 
     void cleanup()

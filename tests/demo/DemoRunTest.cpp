@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
+#include "support/StoredHistory.h"
 #include "support/TestFolders.h"
 
 #include <QEventLoop>
@@ -110,14 +111,7 @@ private:
 
     QStringList storedUrls(Table table) const
     {
-        ResultsDatabase database;
-        if (!database.open(demoFolders().workFolder() + QStringLiteral("/QVN.mdb"))) {
-            return {QStringLiteral("<cannot open>")};
-        }
-        QStringList urls;
-        for (const Record& record : database.records(table)) {
-            urls << record.URL;
-        }
+        QStringList urls = test::storedUrls(demoFolders().workFolder() + QStringLiteral("/QVN.mdb"), table);
         urls.sort();
         return urls;
     }

@@ -6,7 +6,7 @@
 #include "notify/NotificationSettings.h"
 #include "notify/SearchSummary.h"
 #include "support/TestFolders.h"
-#include "verify/SessionComparison.h"
+#include "core/ResultGroups.h"
 
 #include <QDBusConnectionInterface>
 #include <QMutex>
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         MainForm form;
-        form.listNew.append(SessionComparison::groupHeader(QStringLiteral("Acme")));
+        form.listNew.append(keywordHeaderEntry(QStringLiteral("Acme")));
         form.listNewText.append(QStringLiteral("Acme"));
         form.listNew.append(QStringLiteral("http://a.example/"));
         form.listNewText.append(QStringLiteral("Acme here"));

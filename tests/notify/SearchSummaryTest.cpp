@@ -1,7 +1,7 @@
 #include "notify/SearchSummary.h"
 
 #include "core/MainForm.h"
-#include "verify/SessionComparison.h"
+#include "core/ResultGroups.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ namespace {
 void fillGroup(ListModel& pages, ListModel& twins, const QList<QPair<QString, QStringList>>& keywords)
 {
     for (const auto& [keyword, addresses] : keywords) {
-        pages.append(SessionComparison::groupHeader(keyword));
+        pages.append(keywordHeaderEntry(keyword));
         twins.append(keyword);
         for (const QString& address : addresses) {
             pages.append(address);

@@ -121,7 +121,7 @@ private Q_SLOTS:
             {QStringLiteral("no search engine answered for bolt")},
             3};
 
-        const QJsonObject document = parsed(ResultsJson(form, outcome));
+        const QJsonObject document = parsed(resultsJson(form, outcome));
 
         const QJsonObject expected{
             {QStringLiteral("format_version"), 1},
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void anEmptyFormStillHasEveryGroup()
     {
         MainForm form;
-        const QJsonObject document = parsed(ResultsJson(form, {}));
+        const QJsonObject document = parsed(resultsJson(form, {}));
         QCOMPARE(document.value(QStringLiteral("groups")).toObject().keys(),
                  (QStringList{QStringLiteral("gone"), QStringLiteral("new"), QStringLiteral("returned"),
                               QStringLiteral("still_there")}));
@@ -229,14 +229,14 @@ private Q_SLOTS:
                                           {QStringLiteral("still_there"), readKeyword, address, readExcerpt},
                                           {QStringLiteral("returned"), QStringLiteral("bolt"),
                                            QStringLiteral("http://b/"), QStringLiteral("b")}};
-        QCOMPARE(readByPython(ResultsCsv(form)), expected);
+        QCOMPARE(readByPython(resultsCsv(form)), expected);
     }
 
     void csvOfTheFullFormKeepsTheGroupsOrder()
     {
         MainForm form;
         fillForm(form);
-        const QList<QStringList> rows = readByPython(ResultsCsv(form));
+        const QList<QStringList> rows = readByPython(resultsCsv(form));
         QStringList groups;
         for (const QStringList& row : rows) {
             groups << row.value(0);

@@ -90,9 +90,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         const QStringList words = {QStringLiteral("/usr/bin/quorvane"), QStringLiteral("--folder"), folder};
-        const std::optional<QString> line = UnitCommandLine(words);
+        const std::optional<QString> line = unitCommandLine(words);
         QVERIFY(line);
-        QCOMPARE(UnitCommandWords(*line), words);
+        QCOMPARE(unitCommandWords(*line), words);
     }
 
     void unitQuotingDoublesSpecifiersAndVariables_data()
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(QString, written);
         const QString program = QStringLiteral("/usr/bin/quorvane");
-        QCOMPARE(UnitCommandLine({program, word}),
+        QCOMPARE(unitCommandLine({program, word}),
                  std::optional<QString>(program + QLatin1Char(' ') + written));
     }
 
@@ -135,14 +135,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(QString, written);
-        const std::optional<QString> line = UnitCommandLine({program, QStringLiteral("--batch")});
+        const std::optional<QString> line = unitCommandLine({program, QStringLiteral("--batch")});
         if (written.isEmpty()) {
             QVERIFY(!line);
-            QVERIFY(CrontabCommand({program}));
+            QVERIFY(crontabCommand({program}));
             return;
         }
         QCOMPARE(line, std::optional<QString>(written + QStringLiteral(" --batch")));
-        QCOMPARE(UnitCommandWords(*line), (QStringList{program, QStringLiteral("--batch")}));
+        QCOMPARE(unitCommandWords(*line), (QStringList{program, QStringLiteral("--batch")}));
     }
 
     void crontabCommandRunsAsWritten_data() { addAwkwardFolders(); }
@@ -153,7 +153,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         const QStringList arguments = {QStringLiteral("--batch"), QStringLiteral("--folder"), folder};
-        const std::optional<QString> field = CrontabCommand(QStringList{m_printArguments} + arguments);
+        const std::optional<QString> field = crontabCommand(QStringList{m_printArguments} + arguments);
         QVERIFY(field);
         const CronCommand cron = asCronRunsIt(*field);
         QCOMPARE(cron.input, QString());
@@ -182,8 +182,8 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         const QStringList words = {QStringLiteral("/usr/bin/quorvane"), folder};
         QVERIFY(holdsControlCharacter(folder));
-        QVERIFY(!UnitCommandLine(words));
-        QVERIFY(!CrontabCommand(words));
+        QVERIFY(!unitCommandLine(words));
+        QVERIFY(!crontabCommand(words));
     }
 };
 

@@ -454,12 +454,12 @@ private Q_SLOTS:
                 return;
             }
             Q_EMIT file->aboutToShow();
-            if (h().program().mayCopyReport() && !savedWhileGathering) {
+            if (h().program().mayRun(WindowCommand::SaveResultsPage) && !savedWhileGathering) {
                 savedWhileGathering = true;
                 QVERIFY(save->isEnabled());
                 Dialogs::queueFileName(copy);
                 save->trigger();
-            } else if (!h().program().mayCopyReport() && !triedWhileVerifying) {
+            } else if (!h().program().mayRun(WindowCommand::SaveResultsPage) && !triedWhileVerifying) {
                 triedWhileVerifying = true;
                 QVERIFY(!save->isEnabled());
                 h().window().saveResultsPage();

@@ -179,6 +179,31 @@ private Q_SLOTS:
         QTest::mouseClick(ignore, Qt::LeftButton, {}, QPoint(6, ignore->height() / 2));
         QCOMPARE(h().form().IgnoreLinks.value(), 1);
     }
+
+    // Both directions of a check box's binding: the restore and a search
+    // set the element, the user ticks the box.
+    void aCheckBoxAndItsElementFollowEachOther_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("IgnoreLinks") << QStringLiteral("IgnoreLinks");
+        QTest::newRow("checkNews") << QStringLiteral("checkNews");
+    }
+
+    void aCheckBoxAndItsElementFollowEachOther()
+    {
+        QFETCH(QString, name);
+        CheckValue& value =
+            name == QStringLiteral("IgnoreLinks") ? h().form().IgnoreLinks : h().form().checkNews;
+        auto* box = h().find<QCheckBox>(name);
+        showTabOf(box);
+        QVERIFY(!box->isChecked());
+        value.setValue(1);
+        QVERIFY(box->isChecked());
+        value.setValue(0);
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QCOMPARE(value.value(), 1);
+    }
 };
 
 QTEST_MAIN(SetupListsTest)

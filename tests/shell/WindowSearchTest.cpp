@@ -3,9 +3,11 @@
 #include "session/EngineCatalogue.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
+#include "shell/FramePacer.h"
 #include "store/ResultsDatabase.h"
 #include "store/RunLock.h"
 #include "support/RootSetups.h"
+#include "support/StoredHistory.h"
 #include "support/loopback/LoopbackWeb.h"
 
 #include <QFile>
@@ -33,6 +35,7 @@ struct Glimpse
     QString label;
     bool newSessionEnabled = true;
     bool exportEnabled = true;
+    bool paced = false;
 };
 
 QString shownClip(const ClipPlayer* clip)
@@ -78,6 +81,7 @@ class WindowSearchTest : public QObject
             h().window().findChild<QAction*>(QStringLiteral("mnuNewSession"))->isEnabled();
         seen.exportEnabled =
             h().window().findChild<QAction*>(QStringLiteral("mnuExportResults"))->isEnabled();
+        seen.paced = h().window().findChild<FramePacer*>()->isPacing();
         return seen;
     }
 
@@ -187,11 +191,7 @@ private Q_SLOTS:
     void startSearchWaitsForTheRunThatHoldsTheFolder()
     {
         QVERIFY(h().close());
-        {
-            ResultsDatabase database;
-            QVERIFY(database.open(ResultsDatabase::defaultFileName()));
-            database.AddRecord(Table::Current, {p1(), QStringLiteral("acme"), std::nullopt});
-        }
+        QVERIFY(seedCurrent(ResultsDatabase::defaultFileName(), {p1()}));
         auto otherRun = std::make_unique<RunLock>(ResultsDatabase::defaultFileName());
         QVERIFY(otherRun->acquired());
         const QString named = QStringLiteral("(process %1 holds its lock)").arg(::getpid());
@@ -249,6 +249,8 @@ private Q_SLOTS:
         QVERIFY(glimpse().searchAnim.isEmpty());
     }
 
+    // Nor does it end the running search's state in the window: the menus
+    // stay held back and the painting paced until the search itself ends.
     void aSecondStartSearchDuringASearchStartsNothing()
     {
         int starts = 0;
@@ -261,6 +263,13 @@ private Q_SLOTS:
         clickStartSearch();
         QCOMPARE(m_web->requestedPaths().count(engineAddressPath(0)), 1);
         QCOMPARE(m_web->requestedPaths().count(QStringLiteral("/p1.html")), 1);
+        QVERIFY(m_glimpses.size() > 1);
+        for (const Glimpse& seen : m_glimpses.mid(1)) {
+            QVERIFY(!seen.newSessionEnabled);
+            QVERIFY(!seen.exportEnabled);
+            QVERIFY(seen.paced);
+        }
+        QVERIFY(!glimpse().paced);
     }
 
     void closingDuringASearchStopsItThenSavesAndCloses()

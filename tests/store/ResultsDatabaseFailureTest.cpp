@@ -2,6 +2,7 @@
 #include "store/RawConnection.h"
 #include "store/ResultsDatabase.h"
 #include "support/RootSetups.h"
+#include "support/SmallDisk.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -182,10 +183,10 @@ private Q_SLOTS:
         }
         const QString folder = m_folders->work() + QStringLiteral("/history");
         QVERIFY(QDir().mkpath(folder));
-        std::unique_ptr<test::SmallMount> mount;
+        std::unique_ptr<test::SmallDisk> mount;
         if (setup == "read-only mount") {
-            mount = std::make_unique<test::SmallMount>(folder, 1024);
-            if (!mount->isMounted()) {
+            mount = std::make_unique<test::SmallDisk>(folder, 1024 * 1024);
+            if (!mount->mounted()) {
                 QSKIP("a memory file system cannot be mounted here");
             }
         }

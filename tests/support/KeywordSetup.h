@@ -24,9 +24,11 @@ inline void serveAcmePages(LoopbackWeb& web, int count)
 }
 
 // Writes the settings store of a search for the one keyword "acme", with
-// every engine's host the given one and the shortest wait; false when the
-// store could not be written. (The user needs quorvane_settings.)
-inline bool storeAcmeSetup(const QString& engineHost)
+// every engine's host the given one, the shortest wait and the proxy given
+// (none by default); false when the store could not be written. (The user
+// needs quorvane_settings.)
+inline bool storeAcmeSetup(const QString& engineHost, const QString& proxy = {},
+                           const QString& proxyPort = {})
 {
     SettingsStore store;
     MainForm form;
@@ -36,8 +38,19 @@ inline bool storeAcmeSetup(const QString& engineHost)
     }
     form.trademarks.append(QStringLiteral("acme"));
     form.timeOutAdjustSlider.setValue(1);
+    form.ProxyServer.setText(proxy);
+    form.ProxyPort.setText(proxyPort);
     SaveSettings(store, form, hosts, nullptr);
     return store.sync();
+}
+
+// The list stored in the settings store's section of that name.
+inline QStringList storedList(const QString& section)
+{
+    SettingsStore store;
+    ListModel list(section);
+    store.LoadListSetting(list, section);
+    return list.entries();
 }
 
 } // namespace qv::test

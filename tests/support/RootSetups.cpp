@@ -35,25 +35,4 @@ ImmutableMark::~ImmutableMark()
     }
 }
 
-SmallMount::SmallMount(const QString& folder, int kibibytes) : m_folder(folder)
-{
-    m_mounted = runsAsRoot() && succeeds(QStringLiteral("mount"),
-                                         {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1k,mode=0777").arg(kibibytes),
-                                          QStringLiteral("tmpfs"), m_folder});
-}
-
-SmallMount::~SmallMount()
-{
-    if (m_mounted) {
-        succeeds(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
-    }
-}
-
-bool SmallMount::makeReadOnly()
-{
-    return m_mounted &&
-           succeeds(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder});
-}
-
 } // namespace qv::test

@@ -24,22 +24,4 @@ private:
     bool m_set = false;
 };
 
-// A small memory file system mounted on an existing folder while this
-// lives: one that fills up, and one that can be made read-only.
-class SmallMount
-{
-public:
-    SmallMount(const QString& folder, int kibibytes);
-    ~SmallMount();
-    SmallMount(const SmallMount&) = delete;
-    SmallMount& operator=(const SmallMount&) = delete;
-
-    bool isMounted() const { return m_mounted; }
-    bool makeReadOnly();
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
-
 } // namespace qv::test

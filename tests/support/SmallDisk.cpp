@@ -12,7 +12,7 @@ namespace qv::test {
 SmallDisk::SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder)
 {
     QDir().mkpath(folder);
-    const QByteArray options = "size=" + QByteArray::number(bytes);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0777";
     m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                         options.constData()) == 0;
     if (!m_mounted) {
@@ -26,6 +26,12 @@ SmallDisk::~SmallDisk()
     if (m_mounted) {
         ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
     }
+}
+
+bool SmallDisk::makeReadOnly() const
+{
+    return m_mounted && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs",
+                                MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 bool SmallDisk::fill(qint64 leave) const

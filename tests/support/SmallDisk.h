@@ -4,10 +4,10 @@
 
 namespace qv::test {
 
-// A small file system of its own (tmpfs) mounted on a folder, to see what a
-// full disk does. Mounting needs root; where it fails, reason() says why, for
-// the test's QSKIP. It is unmounted when this goes out of scope, whatever the
-// test did.
+// A small file system of its own (tmpfs, open to every user) mounted on a
+// folder, to see what a full or read-only disk does. Mounting needs root;
+// where it fails, reason() says why, for the test's QSKIP. It is unmounted
+// when this goes out of scope, whatever the test did.
 class SmallDisk
 {
 public:
@@ -21,6 +21,8 @@ public:
     // Takes every free byte with one file but `leave` (whole pages), so a
     // write that needs more finds the disk full, partway when leave > 0.
     bool fill(qint64 leave = 0) const;
+    // Mounts it again read-only, with what it holds.
+    bool makeReadOnly() const;
 
 private:
     QString m_folder;

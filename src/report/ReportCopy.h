@@ -8,6 +8,6 @@ namespace qv {
 // is written beside the target and renamed over it only when complete, so a
 // failure halfway leaves the target as it was. Returns "" on success, else
 // what went wrong, in words for the user.
-QString CopyReport(const QString& report, const QString& target);
+QString copyReport(const QString& report, const QString& target);
 
 } // namespace qv

@@ -1,4 +1,4 @@
-#include "shell/ReportCopy.h"
+#include "report/ReportCopy.h"
 
 #include "core/PosixWrite.h"
 
@@ -38,7 +38,7 @@ QString copyBytes(QFile& source, QSaveFile& copy, const QString& report, const Q
 
 } // namespace
 
-QString CopyReport(const QString& report, const QString& target)
+QString copyReport(const QString& report, const QString& target)
 {
     QFile source(report);
     if (!QFileInfo(report).isFile()) {
