@@ -125,21 +125,21 @@ void placeDemoSources(SearchSources& sources, const Ports& ports)
 bool DemoFolders::seedWebAccess(const Ports& ports, bool modernWeb) const
 {
     SettingsStore store(settingsFile());
-    WebAccessSettings access = LoadWebAccess(store);
+    WebAccessSettings access = loadWebAccess(store);
     if (!modernWeb) {
         if (!access.modernWeb) {
             return true;
         }
         access.modernWeb = false;
-        SaveWebAccess(store, access);
+        saveWebAccess(store, access);
         return store.sync();
     }
     access.modernWeb = true;
     access.extraCaFile = caFile();
-    SaveWebAccess(store, access);
-    SearchSources sources = LoadSearchSources(store, CatalogueSources()).sources;
+    saveWebAccess(store, access);
+    SearchSources sources = loadSearchSources(store, catalogueSources()).sources;
     placeDemoSources(sources, ports);
-    SaveSearchSources(store, sources);
+    saveSearchSources(store, sources);
     return store.sync();
 }
 

@@ -25,17 +25,17 @@ QString literalOf(QString pattern)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const fuzz::HeadAndRest input = fuzz::splitAtFirstLine(fuzz::pageOf(data, size));
-    const QList<RobotsRule> rules = RobotsRulesFor(input.rest);
-    FUZZ_CHECK(RobotsAllows(rules, QStringLiteral("/robots.txt")));
+    const QList<RobotsRule> rules = robotsRulesFor(input.rest);
+    FUZZ_CHECK(robotsAllows(rules, QStringLiteral("/robots.txt")));
     if (!input.rest.contains(QStringLiteral("user-agent"), Qt::CaseInsensitive)) {
         FUZZ_CHECK(rules.isEmpty());
     }
     for (const RobotsRule& rule : rules) {
         FUZZ_CHECK(rule.pattern.startsWith(u'/') || rule.pattern.startsWith(u'*'));
-        FUZZ_CHECK(RobotsPatternMatches(rule.pattern, literalOf(rule.pattern)));
+        FUZZ_CHECK(robotsPatternMatches(rule.pattern, literalOf(rule.pattern)));
     }
     if (rules.isEmpty()) {
-        FUZZ_CHECK(RobotsAllows(rules, input.head));
+        FUZZ_CHECK(robotsAllows(rules, input.head));
     }
     return 0;
 }

@@ -46,14 +46,14 @@ void checkWebAddresses(const SourceAnswer& answer, const QString& textHoldingThe
 
 void checkJson(const QString& body)
 {
-    const SourceAnswer answer = ReadSearxngJson(body, sourceOf(SourceKind::SearxngJson), 200);
+    const SourceAnswer answer = readSearxngJson(body, sourceOf(SourceKind::SearxngJson), 200);
     checkShape(answer);
     checkWebAddresses(answer, body, !body.contains(u'\\'));
 }
 
 void checkFeed(const QString& body)
 {
-    const SourceAnswer answer = ReadFeed(body, sourceOf(SourceKind::Feed), 200);
+    const SourceAnswer answer = readFeed(body, sourceOf(SourceKind::Feed), 200);
     checkShape(answer);
     // A link's text may be cut into CDATA sections and plain text.
     QString withoutCdata = body;
@@ -63,7 +63,7 @@ void checkFeed(const QString& body)
 
 void checkResultsPage(const QString& body)
 {
-    const SourceAnswer answer = ReadResultsPage(body, sourceOf(SourceKind::ResultsPage), 200);
+    const SourceAnswer answer = readResultsPage(body, sourceOf(SourceKind::ResultsPage), 200);
     checkShape(answer);
     for (const QString& link : answer.links) {
         // A results page of today links https too.

@@ -33,34 +33,34 @@ int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
     qv::HeadlessApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     QCoreApplication::setApplicationVersion(qv::versionNumber());
-    return qv::RunBatch(options);
+    return qv::runBatchSearch(options);
 }
 
 // Every action but the texts and a refusal finds or keeps files in the
 // per-user folders.
 bool keepsUserFiles(const qv::CommandLine& line)
 {
-    return line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::RunBatch ||
-           line.action == qv::CommandLine::RunWindow;
+    return line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::runBatchSearch ||
+           line.action == qv::CommandLine::runWindow;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qv::IgnoreClosedOutputs();
-    const qv::CommandLine line = qv::ParseCommandLine(argumentsOf(argc, argv));
+    qv::ignoreClosedOutputs();
+    const qv::CommandLine line = qv::parseCommandLine(argumentsOf(argc, argv));
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (const QString problem = qv::userFoldersProblem(); keepsUserFiles(line) && !problem.isEmpty()) {
         err << "quorvane: " << problem << '\n';
         return 2;
     }
-    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
-                                 line.action == qv::CommandLine::RunBatch ||
+    const bool startsSomewhere = line.action == qv::CommandLine::runWindow ||
+                                 line.action == qv::CommandLine::runBatchSearch ||
                                  line.action == qv::CommandLine::ShowPaths;
     if (startsSomewhere && !line.folder.isEmpty()) {
-        const QString problem = qv::EnterStartFolder(line.folder);
+        const QString problem = qv::enterStartFolder(line.folder);
         if (!problem.isEmpty()) {
             err << "quorvane: " << problem << '\n';
             return 2;
@@ -74,24 +74,24 @@ int main(int argc, char* argv[])
     case qv::CommandLine::ShowPaths: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-        out << qv::ProgramPaths();
+        out << qv::programPaths();
         return 0;
     }
     case qv::CommandLine::ChangeSchedule: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-        return qv::RunSchedule(line.schedule, line.folder);
+        return qv::changeSchedule(line.schedule, line.folder);
     }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
         return 2;
-    case qv::CommandLine::RunBatch:
+    case qv::CommandLine::runBatchSearch:
         return runBatch(argc, argv, line.batch);
-    case qv::CommandLine::RunWindow:
+    case qv::CommandLine::runWindow:
         break;
     }
 #ifdef QUORVANE_WITH_WINDOW
-    return qv::RunWindow(argc, argv);
+    return qv::runWindow(argc, argv);
 #else
     err << "quorvane: this build has no window; run a search with --batch (see --help).\n";
     return 2;

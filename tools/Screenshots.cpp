@@ -50,7 +50,7 @@ namespace {
 // keyword among them), so that no entry stands twice.
 void seed(qv::MainForm& form)
 {
-    qv::NewSession(form);
+    qv::startNewSession(form);
     for (const char* keyword : {"Acme Widgets", "acme.com", "acme-logo.gif"}) {
         form.trademarks.append(QString::fromLatin1(keyword));
     }
@@ -111,13 +111,13 @@ bool saveToolDialogs(qv::Program& program, QWidget& window, const QString& folde
 {
     qv::WebAccessSettings web;
     web.modernWeb = true;
-    qv::SaveWebAccess(program.store(), web);
+    qv::saveWebAccess(program.store(), web);
     qv::SearchSources sources{{QStringLiteral("searxng"), qv::SourceKind::SearxngJson,
                                QStringLiteral("https://searx.example/search?q={query}&format=json"), true},
                               {QStringLiteral("alerts"), qv::SourceKind::Feed,
                                QStringLiteral("https://alerts.example/feeds/7f3a?q={query}"), true}};
-    sources += qv::CatalogueSources();
-    qv::SaveSearchSources(program.store(), sources);
+    sources += qv::catalogueSources();
+    qv::saveSearchSources(program.store(), sources);
 
     bool ok = true;
     qv::WebAccessDialog webAccess(program.store(), &window);
@@ -198,7 +198,7 @@ bool saveRunningSearch(const QString& folder)
         }
         form.trademarks.append(QStringLiteral("Acme Widgets"));
         form.timeOutAdjustSlider.setValue(5);
-        qv::SaveSettings(store, form, hosts, nullptr);
+        qv::saveSettings(store, form, hosts, nullptr);
         store.sync();
     }
     qv::WidgetEffects effects;
@@ -227,7 +227,7 @@ bool saveNotificationsDialog(qv::Program& program, QWidget& window, const QStrin
     qv::NotificationSettings settings;
     settings.mailTo = QStringLiteral("brand.watch@acme.example");
     settings.command = QStringLiteral("/usr/local/bin/post-to-tracker --queue brands");
-    qv::SaveNotifications(program.store(), settings);
+    qv::saveNotifications(program.store(), settings);
     qv::SecretStore secrets;
     secrets.setAppriseUrls({QStringLiteral("tgram://123456:sample-token/42"),
                             QStringLiteral("ntfy://ntfy.example/acme-brands")});

@@ -51,7 +51,7 @@ void storeSearch(const LoopbackWeb& web)
     }
     form.trademarks.append(QStringLiteral("acme"));
     form.timeOutAdjustSlider.setValue(5);
-    qv::SaveSettings(store, form, hosts, nullptr);
+    qv::saveSettings(store, form, hosts, nullptr);
     store.sync();
 }
 
@@ -125,7 +125,7 @@ void storeFullLists()
         }
     }
     qv::EngineHosts hosts;
-    qv::SaveSettings(store, form, hosts, nullptr);
+    qv::saveSettings(store, form, hosts, nullptr);
     store.sync();
 }
 

@@ -59,7 +59,7 @@ void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, con
 
 } // namespace
 
-int RunBatch(const BatchOptions& options)
+int runBatchSearch(const BatchOptions& options)
 {
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);

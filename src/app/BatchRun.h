@@ -12,6 +12,6 @@ struct BatchOptions;
 // folder, or its lock cannot be taken (nothing is searched or saved);
 // 128 + the signal's number after Ctrl-C, SIGTERM, SIGHUP or SIGQUIT, each
 // of which stops the search as Stop does.
-int RunBatch(const BatchOptions& options);
+int runBatchSearch(const BatchOptions& options);
 
 } // namespace qv

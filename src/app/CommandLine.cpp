@@ -90,7 +90,7 @@ CommandLine scheduleCommand(const QString& when, bool withBatchOptions, CommandL
 
 } // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(Description);
@@ -204,7 +204,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         }
         connectionCount = count;
     }
-    line.action = CommandLine::RunBatch;
+    line.action = CommandLine::runBatchSearch;
     line.batch.connections = connectionCount;
     line.batch.verbose = parser.isSet(verbose);
     line.batch.sites = parser.values(site);

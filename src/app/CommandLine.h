@@ -23,8 +23,8 @@ struct CommandLine
 {
     enum Action
     {
-        RunWindow,
-        RunBatch,
+        runWindow,
+        runBatchSearch,
         ShowHelp,
         ShowVersion,
         ShowPaths,
@@ -32,7 +32,7 @@ struct CommandLine
         Refuse
     };
 
-    Action action = RunWindow;
+    Action action = runWindow;
     BatchOptions batch;
     QString folder;   // the folder to start in (--folder, --user-folder); "" keeps the current one
     QString text;     // the help or version text, or why the arguments were refused
@@ -41,6 +41,6 @@ struct CommandLine
 
 // Reads the program's arguments (the program name first). Never touches
 // anything but its result.
-CommandLine ParseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments);
 
 } // namespace qv

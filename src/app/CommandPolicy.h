@@ -6,7 +6,7 @@ namespace qv {
 enum class WindowCommand
 {
     StartSearch,
-    NewSession,
+    startNewSession,
     SaveResultsPage,
     ExportResults,
     ClearDatabase,

@@ -55,7 +55,7 @@ void Program::restore(WindowGeometry* geometry)
                                             "aside; it was left as it is and nothing will be saved to it.")
                                  .arg(m_store.filePath());
     }
-    RestoreSettings(m_store, m_form, m_hosts, geometry);
+    restoreSettings(m_store, m_form, m_hosts, geometry);
     holdFolder();
 }
 
@@ -117,7 +117,7 @@ void Program::Command1_Click()
 void Program::notifyAfterSearch()
 {
     const NotificationOutcome outcome =
-        m_notifications.afterSearch(LoadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
+        m_notifications.afterSearch(loadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
     m_searchWarnings << outcome.failures;
     m_notificationNotes = outcome.notes;
 }
@@ -133,7 +133,7 @@ void Program::Command3_Click()
 // False, with the warning said, when the modern web has no source to ask.
 bool Program::prepareWebMode()
 {
-    WebAccessSettings settings = LoadWebAccess(m_store);
+    WebAccessSettings settings = loadWebAccess(m_store);
     settings.modernWeb = m_webModeOverride.value_or(settings.modernWeb);
     m_web.usePrefetch(nullptr);
     m_prefetch.reset();
@@ -145,7 +145,7 @@ bool Program::prepareWebMode()
     }
     useModernFetch(settings.extraCaFile);
     useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
-    const LoadedSources loaded = LoadSearchSources(m_store, CatalogueSources());
+    const LoadedSources loaded = loadSearchSources(m_store, catalogueSources());
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
     m_modernSearch.problems.clear();
@@ -336,7 +336,7 @@ QStringList Program::startWarnings() const
 
 bool Program::save(const WindowGeometry* geometry)
 {
-    SaveSettings(m_store, m_form, m_hosts, geometry);
+    saveSettings(m_store, m_form, m_hosts, geometry);
     return m_store.sync();
 }
 

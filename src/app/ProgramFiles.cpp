@@ -33,7 +33,7 @@ QString helpPagePath()
     return programDataFolder() + QStringLiteral("/help/index.html");
 }
 
-QString ProgramPaths()
+QString programPaths()
 {
     auto shipped = [](const QString& label, const QString& path, const QString& fallback) {
         const QString shown = path.isEmpty() ? fallback : QFileInfo(path).absoluteFilePath();

@@ -18,6 +18,6 @@ QString helpPagePath();
 
 // Where the program keeps and finds each of its files, a line each, with
 // "(missing)" after a file it ships that cannot be found.
-QString ProgramPaths();
+QString programPaths();
 
 } // namespace qv

@@ -24,7 +24,7 @@ int exitStatus(ScheduleOutcome::Result result)
 
 } // namespace
 
-int RunSchedule(const QString& when, const QString& folder)
+int changeSchedule(const QString& when, const QString& folder)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);

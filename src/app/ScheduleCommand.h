@@ -9,6 +9,6 @@ namespace qv {
 // (for the program's own path). Returns the exit status: 0 when done, 1
 // when not (the crontab line is printed where no user manager runs), 2 when
 // the folder cannot be scheduled.
-int RunSchedule(const QString& when, const QString& folder);
+int changeSchedule(const QString& when, const QString& folder);
 
 } // namespace qv

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-QString EnterStartFolder(const QString& folder)
+QString enterStartFolder(const QString& folder)
 {
     const QString path = QFileInfo(folder).absoluteFilePath();
     if (!QDir().mkpath(path)) {

@@ -76,7 +76,7 @@ void StopSignals::readSignal()
     }
 }
 
-void IgnoreClosedOutputs()
+void ignoreClosedOutputs()
 {
     std::signal(SIGPIPE, SIG_IGN);
 }

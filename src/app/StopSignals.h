@@ -33,6 +33,6 @@ private:
 
 // Writes to a closed standard output or error (a reader gone, a terminal
 // closed) fail instead of ending the program.
-void IgnoreClosedOutputs();
+void ignoreClosedOutputs();
 
 } // namespace qv

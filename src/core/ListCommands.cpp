@@ -5,7 +5,7 @@
 
 namespace qv {
 
-void AddEntry(TextValue& box, ListModel& list)
+void addEntry(TextValue& box, ListModel& list)
 {
     const QString text = box.text();
     if (text.isEmpty()) {
@@ -15,7 +15,7 @@ void AddEntry(TextValue& box, ListModel& list)
     box.setText(QString());
 }
 
-void RemoveSelected(ListModel& list)
+void removeSelected(ListModel& list)
 {
     const int selected = list.selected();
     if (selected < 0 || selected >= list.count()) {
@@ -25,7 +25,7 @@ void RemoveSelected(ListModel& list)
     list.clearSelection();
 }
 
-void NewSession(MainForm& form)
+void startNewSession(MainForm& form)
 {
     // The order of clearing is fixed: candidates, exclusions, each result
     // group in the groups' order (its list, then its twin), keywords last.

@@ -44,7 +44,7 @@ QString EscapeAngles(const QString& text)
     return escaped;
 }
 
-QString UnescapeAngles(const QString& text)
+QString unescapeAngles(const QString& text)
 {
     if (!text.contains(u'&')) {
         return text;

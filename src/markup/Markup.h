@@ -14,6 +14,6 @@ QString EscapeAngles(const QString& text);
 // and nothing else changes. An excerpt is stored escaped; this gives it back
 // as it stood on the page (where the page itself wrote "&lt;" as text, that
 // text cannot be told from an escaped "<" and comes back as "<").
-QString UnescapeAngles(const QString& text);
+QString unescapeAngles(const QString& text);
 
 } // namespace qv

@@ -51,7 +51,7 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
 {
     NotificationOutcome outcome;
     MissedRuns missedRuns(folder);
-    SearchSummary summary = SummarizeSearch(form, settings.groups, reportPath);
+    SearchSummary summary = summarizeSearch(form, settings.groups, reportPath);
     summary.missedRuns = missedRuns.times();
     if (summary.isEmpty()) {
         outcome.notes << QStringLiteral("Notifications: nothing new in %1, so nothing was sent.")
@@ -62,18 +62,18 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
     sendDesktop(settings, summary, outcome, sent);
     const int limit = settings.timeLimitSeconds;
     if (!settings.mailTo.isEmpty()) {
-        sent |= settle(SendMail(summary, settings.mailTo, settings.mailFrom, limit),
+        sent |= settle(sendMail(summary, settings.mailTo, settings.mailFrom, limit),
                        QStringLiteral("Notifications: e-mail sent to %1.").arg(settings.mailTo), outcome);
     }
     const QStringList urls = m_secrets.appriseUrls();
     if (!urls.isEmpty()) {
-        sent |= settle(SendApprise(summary, urls, limit),
+        sent |= settle(sendApprise(summary, urls, limit),
                        QStringLiteral("Notifications: Apprise sent to %1.")
                            .arg(maskSecrets(urls).join(QStringLiteral(", "))),
                        outcome);
     }
     if (!settings.command.isEmpty()) {
-        sent |= settle(RunUserCommand(summary, settings.command, limit),
+        sent |= settle(runUserCommand(summary, settings.command, limit),
                        QStringLiteral("Notifications: the summary was handed to the notification command."),
                        outcome);
     }

@@ -40,7 +40,7 @@ QString keysOf(const QList<ResultGroup>& groups)
 
 } // namespace
 
-NotificationSettings LoadNotifications(SettingsStore& store)
+NotificationSettings loadNotifications(SettingsStore& store)
 {
     NotificationSettings settings;
     const QString groups = store.ReadSetting(NotificationsSection, GroupsKey, QStringLiteral("\n"));
@@ -58,7 +58,7 @@ NotificationSettings LoadNotifications(SettingsStore& store)
     return settings;
 }
 
-void SaveNotifications(SettingsStore& store, const NotificationSettings& settings)
+void saveNotifications(SettingsStore& store, const NotificationSettings& settings)
 {
     store.WriteSetting(NotificationsSection, GroupsKey, keysOf(settings.groups));
     store.WriteSetting(NotificationsSection, DesktopKey,

@@ -31,7 +31,7 @@ struct NotificationSettings
 inline const QString NotificationsSection = QStringLiteral("Notifications");
 
 // A value that cannot be read leaves its field at its default.
-NotificationSettings LoadNotifications(SettingsStore& store);
-void SaveNotifications(SettingsStore& store, const NotificationSettings& settings);
+NotificationSettings loadNotifications(SettingsStore& store);
+void saveNotifications(SettingsStore& store, const NotificationSettings& settings);
 
 } // namespace qv

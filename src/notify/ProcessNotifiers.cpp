@@ -35,23 +35,23 @@ QString runtimeFolder()
 
 } // namespace
 
-QString SendmailProgram()
+QString sendmailProgram()
 {
-    return FindProgram(QStringLiteral("sendmail"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
+    return findProgram(QStringLiteral("sendmail"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
 }
 
-QString AppriseProgram()
+QString appriseProgram()
 {
-    return FindProgram(QStringLiteral("apprise"));
+    return findProgram(QStringLiteral("apprise"));
 }
 
-QString SendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds)
+QString sendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds)
 {
     const QString failed = QStringLiteral("The e-mail notification was not sent: ");
     if (!isPlainMailAddress(to) || (!from.isEmpty() && !isPlainMailAddress(from))) {
         return failed + QStringLiteral("the recipient or sender is not a plain e-mail address.");
     }
-    const QString sendmail = SendmailProgram();
+    const QString sendmail = sendmailProgram();
     if (sendmail.isEmpty()) {
         return failed +
                QStringLiteral("no sendmail program is installed (msmtp-mta, postfix or exim provide one).");
@@ -68,14 +68,14 @@ QString SendMail(const SearchSummary& summary, const QString& to, const QString&
     }
     arguments << to;
     const ProcessOutcome outcome =
-        RunTimed(sendmail, arguments, composeMail(message, mailBoundary()), timeLimitSeconds);
+        runTimed(sendmail, arguments, composeMail(message, mailBoundary()), timeLimitSeconds);
     return outcome.succeeded() ? QString() : failed + outcome.failure(timeLimitSeconds) + QLatin1Char('.');
 }
 
-QString SendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds)
+QString sendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds)
 {
     const QString failed = QStringLiteral("The Apprise notification was not sent: ");
-    const QString apprise = AppriseProgram();
+    const QString apprise = appriseProgram();
     if (apprise.isEmpty()) {
         return failed + QStringLiteral("the apprise command is not installed (Debian's package apprise).");
     }
@@ -88,12 +88,12 @@ QString SendApprise(const SearchSummary& summary, const QStringList& urls, int t
     const QStringList arguments{QStringLiteral("--title"),  summary.title(),
                                 QStringLiteral("--body"),   summary.text(),
                                 QStringLiteral("--config"), config.fileName()};
-    ProcessOutcome outcome = RunTimed(apprise, arguments, {}, timeLimitSeconds);
+    ProcessOutcome outcome = runTimed(apprise, arguments, {}, timeLimitSeconds);
     outcome.errorOutput.clear(); // apprise may name the URL it failed on
     return outcome.succeeded() ? QString() : failed + outcome.failure(timeLimitSeconds) + QLatin1Char('.');
 }
 
-QString RunUserCommand(const SearchSummary& summary, const QString& commandLine, int timeLimitSeconds)
+QString runUserCommand(const SearchSummary& summary, const QString& commandLine, int timeLimitSeconds)
 {
     const QString failed = QStringLiteral("The notification command was not run to its end: ");
     QStringList arguments = QProcess::splitCommand(commandLine);
@@ -101,7 +101,7 @@ QString RunUserCommand(const SearchSummary& summary, const QString& commandLine,
         return failed + QStringLiteral("the command is empty.");
     }
     const QString program = arguments.takeFirst();
-    const ProcessOutcome outcome = RunTimed(program, arguments, summary.json(), timeLimitSeconds);
+    const ProcessOutcome outcome = runTimed(program, arguments, summary.json(), timeLimitSeconds);
     return outcome.succeeded() ? QString() : failed + outcome.failure(timeLimitSeconds) + QLatin1Char('.');
 }
 

@@ -12,19 +12,19 @@ struct SearchSummary;
 // with no secret in it.
 
 // E-mail through the system's sendmail interface, the report attached.
-QString SendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds);
+QString sendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds);
 
 // Apprise: the URLs go to the command in a configuration file only the user
 // can read, so they never stand on a command line.
-QString SendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds);
+QString sendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds);
 
 // The user's command, split into arguments without a shell, with the
 // summary as JSON on its standard input.
-QString RunUserCommand(const SearchSummary& summary, const QString& commandLine, int timeLimitSeconds);
+QString runUserCommand(const SearchSummary& summary, const QString& commandLine, int timeLimitSeconds);
 
 // Where sendmail and apprise are found: PATH, then /usr/sbin and /usr/lib
 // for sendmail; "" when not installed.
-QString SendmailProgram();
-QString AppriseProgram();
+QString sendmailProgram();
+QString appriseProgram();
 
 } // namespace qv

@@ -137,7 +137,7 @@ QByteArray SearchSummary::json() const
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-SearchSummary SummarizeSearch(const MainForm& form, const QList<ResultGroup>& chosen,
+SearchSummary summarizeSearch(const MainForm& form, const QList<ResultGroup>& chosen,
                               const QString& reportPath)
 {
     SearchSummary summary;

@@ -51,7 +51,7 @@ struct SearchSummary
 
 // Reads the chosen groups' lists: a header entry ("**** keyword:", its twin
 // the keyword) starts each keyword's pages.
-SearchSummary SummarizeSearch(const MainForm& form, const QList<ResultGroup>& chosen,
+SearchSummary summarizeSearch(const MainForm& form, const QList<ResultGroup>& chosen,
                               const QString& reportPath);
 
 } // namespace qv

@@ -29,7 +29,7 @@ QString ProcessOutcome::failure(int timeLimitSeconds) const
                           : QStringLiteral("the program ended with status %1 (%2)").arg(exitCode).arg(said);
 }
 
-ProcessOutcome RunTimed(const QString& program, const QStringList& arguments, const QByteArray& input,
+ProcessOutcome runTimed(const QString& program, const QStringList& arguments, const QByteArray& input,
                         int timeLimitSeconds)
 {
     ProcessOutcome outcome;
@@ -54,7 +54,7 @@ ProcessOutcome RunTimed(const QString& program, const QStringList& arguments, co
     return outcome;
 }
 
-QString FindProgram(const QString& name, const QStringList& extraFolders)
+QString findProgram(const QString& name, const QStringList& extraFolders)
 {
     const QString onPath = QStandardPaths::findExecutable(name);
     return onPath.isEmpty() ? QStandardPaths::findExecutable(name, extraFolders) : onPath;

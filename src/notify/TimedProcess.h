@@ -21,10 +21,10 @@ struct ProcessOutcome
 
 // Runs program with its arguments (never through a shell), writes input to
 // its standard input and waits at most timeLimitSeconds, then stops it.
-ProcessOutcome RunTimed(const QString& program, const QStringList& arguments, const QByteArray& input,
+ProcessOutcome runTimed(const QString& program, const QStringList& arguments, const QByteArray& input,
                         int timeLimitSeconds);
 
 // The program's path: on PATH, else in the extra folders; "" when none.
-QString FindProgram(const QString& name, const QStringList& extraFolders = {});
+QString findProgram(const QString& name, const QStringList& extraFolders = {});
 
 } // namespace qv

@@ -16,7 +16,7 @@ QList<ResultPage> resultPages(const MainForm& form, const ResultGroupInfo& group
             keyword = text;
             continue;
         }
-        found.append({keyword, pages.at(i), UnescapeAngles(text)});
+        found.append({keyword, pages.at(i), unescapeAngles(text)});
     }
     return found;
 }

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-SearchSources CatalogueSources()
+SearchSources catalogueSources()
 {
     SearchSources sources;
     for (const EngineRow& row : engineTable()) {

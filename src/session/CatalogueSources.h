@@ -7,6 +7,6 @@ namespace qv {
 // The default search sources: the catalogue's engines in the order of asking,
 // each as a results page named after the engine, at its default host, asked
 // once per keyword, and turned off, for those services no longer answer.
-SearchSources CatalogueSources();
+SearchSources catalogueSources();
 
 } // namespace qv

@@ -149,7 +149,7 @@ bool KeywordPasses::askSources()
 void KeywordPasses::askSource(const SearchSource& source)
 {
     m_rule.step([&] {
-        const SourceAnswer answer = TrySource(source, keyword(), m_modern->fetch);
+        const SourceAnswer answer = trySource(source, keyword(), m_modern->fetch);
         const bool answered = answer.status == AnswerStatus::Links || answer.status == AnswerStatus::NoLinks;
         m_sourceAnswered = m_sourceAnswered || answered;
         if (!answered) {

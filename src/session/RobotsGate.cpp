@@ -21,7 +21,7 @@ bool RobotsGate::allows(const QString& address)
     if (url.hasQuery()) {
         pathAndQuery += u'?' + url.query(QUrl::FullyEncoded);
     }
-    return RobotsAllows(rulesOf(siteRoot), pathAndQuery);
+    return robotsAllows(rulesOf(siteRoot), pathAndQuery);
 }
 
 const QList<RobotsRule>& RobotsGate::rulesOf(const QString& siteRoot)
@@ -32,7 +32,7 @@ const QList<RobotsRule>& RobotsGate::rulesOf(const QString& siteRoot)
     }
     const SourceReply reply = m_fetch(siteRoot + QStringLiteral("/robots.txt"));
     const bool usable = reply.failure.isEmpty() && isSuccessStatus(reply.httpStatus);
-    return *m_rules.insert(siteRoot, usable ? RobotsRulesFor(reply.body) : QList<RobotsRule>{});
+    return *m_rules.insert(siteRoot, usable ? robotsRulesFor(reply.body) : QList<RobotsRule>{});
 }
 
 } // namespace qv

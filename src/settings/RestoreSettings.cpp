@@ -66,7 +66,7 @@ void restoreEngineHosts(SettingsStore& store, EngineHosts& hosts)
 
 } // namespace
 
-void RestoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry)
+void restoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry)
 {
     if (geometry != nullptr) {
         restoreGeometry(store, *geometry);

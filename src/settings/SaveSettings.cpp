@@ -35,7 +35,7 @@ void saveScalars(SettingsStore& store, const MainForm& form)
 
 } // namespace
 
-void SaveSettings(SettingsStore& store, const MainForm& form, const EngineHosts& hosts,
+void saveSettings(SettingsStore& store, const MainForm& form, const EngineHosts& hosts,
                   const WindowGeometry* geometry)
 {
     if (geometry != nullptr) {

@@ -62,8 +62,8 @@ public:
 
 // Restore, while the main window is created, and save, when it closes. The
 // geometry may be null for a run without a window.
-void RestoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry);
-void SaveSettings(SettingsStore& store, const MainForm& form, const EngineHosts& hosts,
+void restoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, WindowGeometry* geometry);
+void saveSettings(SettingsStore& store, const MainForm& form, const EngineHosts& hosts,
                   const WindowGeometry* geometry);
 
 } // namespace qv

@@ -21,7 +21,7 @@ int WebAccessSettings::effectiveConnections() const
     return modernWeb ? ModernDefaultConnections : 1;
 }
 
-WebAccessSettings LoadWebAccess(SettingsStore& store)
+WebAccessSettings loadWebAccess(SettingsStore& store)
 {
     WebAccessSettings settings;
     const QString modern = store.ReadSetting(WebAccessSection, ModernWebKey, QString()).trimmed();
@@ -35,7 +35,7 @@ WebAccessSettings LoadWebAccess(SettingsStore& store)
     return settings;
 }
 
-void SaveWebAccess(SettingsStore& store, const WebAccessSettings& settings)
+void saveWebAccess(SettingsStore& store, const WebAccessSettings& settings)
 {
     store.WriteSetting(WebAccessSection, ModernWebKey,
                        settings.modernWeb ? QStringLiteral("1") : QStringLiteral("0"));

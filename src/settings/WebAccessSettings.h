@@ -27,7 +27,7 @@ struct WebAccessSettings
 inline const QString WebAccessSection = QStringLiteral("WebAccess");
 
 // A value that cannot be read leaves its field at its default.
-WebAccessSettings LoadWebAccess(SettingsStore& store);
-void SaveWebAccess(SettingsStore& store, const WebAccessSettings& settings);
+WebAccessSettings loadWebAccess(SettingsStore& store);
+void saveWebAccess(SettingsStore& store, const WebAccessSettings& settings);
 
 } // namespace qv

@@ -95,7 +95,7 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_searchDependent = {{newSession, WindowCommand::NewSession},
+    m_searchDependent = {{newSession, WindowCommand::startNewSession},
                          {save, WindowCommand::SaveResultsPage},
                          {exportResults, WindowCommand::ExportResults},
                          {clear, WindowCommand::ClearDatabase}};
@@ -263,10 +263,10 @@ void MainWindow::showNotifications()
 
 void MainWindow::newSession()
 {
-    if (!m_program.mayRun(WindowCommand::NewSession)) {
+    if (!m_program.mayRun(WindowCommand::startNewSession)) {
         return;
     }
-    NewSession(m_program.form());
+    startNewSession(m_program.form());
 }
 
 void MainWindow::clearDatabase()
@@ -285,7 +285,7 @@ void MainWindow::clearDatabase()
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
         return;
     }
-    NewSession(m_program.form());
+    startNewSession(m_program.form());
 }
 
 void MainWindow::saveResultsPage()
@@ -326,7 +326,7 @@ void MainWindow::exportResults()
         return;
     }
     m_lastExportName = target;
-    const QString failure = WriteResultsFile(m_program, target);
+    const QString failure = writeResultsFile(m_program, target);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }

@@ -58,7 +58,7 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     setObjectName(QStringLiteral("frmNotifications"));
     setWindowTitle(QStringLiteral("Notifications"));
     setModal(true);
-    const NotificationSettings settings = LoadNotifications(m_store);
+    const NotificationSettings settings = loadNotifications(m_store);
 
     m_desktop = kit::checkBox(QStringLiteral("chkDesktop"), QStringLiteral("Show a &desktop notification"));
     m_desktop->setChecked(settings.desktop);
@@ -168,7 +168,7 @@ QString NotificationsDialog::save()
             return QStringLiteral("The Apprise URLs were not kept: ") + failure + QLatin1Char('.');
         }
     }
-    SaveNotifications(m_store, settings);
+    saveNotifications(m_store, settings);
     if (!m_store.sync()) {
         return QStringLiteral("The settings could not be saved to %1.").arg(m_store.filePath());
     }

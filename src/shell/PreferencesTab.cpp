@@ -83,11 +83,11 @@ QLayout* exclusions(MainForm& form, QWidget* tab)
     layout->setRowStretch(4, 3);
     layout->setRowStretch(5, 2);
 
-    auto addSite = [&form] { guarded([&] { AddEntry(form.newexclude, form.excluded); }); };
+    auto addSite = [&form] { guarded([&] { addEntry(form.newexclude, form.excluded); }); };
     QObject::connect(add, &QPushButton::clicked, tab, addSite);
     QObject::connect(box, &QLineEdit::returnPressed, tab, addSite);
     QObject::connect(remove, &QPushButton::clicked, tab,
-                     [&form] { guarded([&] { RemoveSelected(form.excluded); }); });
+                     [&form] { guarded([&] { removeSelected(form.excluded); }); });
     return layout;
 }
 

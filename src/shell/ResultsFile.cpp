@@ -19,7 +19,7 @@ QByteArray exportedContents(const Program& program, const QString& target)
 
 } // namespace
 
-QString WriteResultsFile(const Program& program, const QString& target)
+QString writeResultsFile(const Program& program, const QString& target)
 {
     const QByteArray contents = exportedContents(program, target);
     QSaveFile file(target);

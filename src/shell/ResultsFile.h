@@ -11,6 +11,6 @@ class Program;
 // target and renamed over it only when complete, so a failure leaves the
 // target as it was. Returns "" on success, else what went wrong, in words
 // for the user.
-QString WriteResultsFile(const Program& program, const QString& target);
+QString writeResultsFile(const Program& program, const QString& target);
 
 } // namespace qv

@@ -56,7 +56,7 @@ QWidget* panel(MainForm& form, const ResultGroupInfo& group)
     auto show = [&form, &group, excerpt] {
         guarded([&] {
             TextValue& value = form.*group.excerpt;
-            ShowTwinEntry(form.*group.pages, form.*group.texts, value);
+            showTwinEntry(form.*group.pages, form.*group.texts, value);
             if (excerpt->toPlainText() != value.text()) {
                 excerpt->setPlainText(value.text());
             }

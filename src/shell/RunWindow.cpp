@@ -17,7 +17,7 @@
 
 namespace qv {
 
-int RunWindow(int& argc, char** argv)
+int runWindow(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
@@ -37,20 +37,20 @@ int RunWindow(int& argc, char** argv)
             window->close();
         }
     });
-    const bool started = RunStartupStep(
+    const bool started = runStartupStep(
                              [&] {
                                  splash = std::make_unique<SplashWindow>();
                                  splash->showNow();
                              },
                              splash) &&
-                         RunStartupStep(
+                         runStartupStep(
                              [&] {
                                  program = std::make_unique<Program>(effects);
                                  window = std::make_unique<MainWindow>(*program, effects);
                              },
                              splash) &&
-                         RunStartupStep([&] { splash->close(); }, splash) &&
-                         RunStartupStep([&] { window->show(); }, splash);
+                         runStartupStep([&] { splash->close(); }, splash) &&
+                         runStartupStep([&] { window->show(); }, splash);
     if (!started) {
         return 1;
     }

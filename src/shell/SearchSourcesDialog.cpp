@@ -75,7 +75,7 @@ SearchSourcesDialog::SearchSourcesDialog(SettingsStore& store, MainForm& form, Q
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    const LoadedSources loaded = LoadSearchSources(store, CatalogueSources());
+    const LoadedSources loaded = loadSearchSources(store, catalogueSources());
     // Rows the settings file holds but that cannot be read are dropped by OK.
     QLabel* leftOut = kit::note(QStringLiteral("sourcesLeftOut"), loaded.problems.join(QLatin1Char('\n')));
     leftOut->setVisible(!loaded.problems.isEmpty());
@@ -230,7 +230,7 @@ void SearchSourcesDialog::trySelected()
         m_tryResult->setText(QStringLiteral("Select the row to try."));
         return;
     }
-    m_trial = std::make_unique<SourceTrial>(m_form, LoadWebAccess(m_store),
+    m_trial = std::make_unique<SourceTrial>(m_form, loadWebAccess(m_store),
                                             [this](const QString& status) { m_tryResult->setText(status); });
     setTrying(true);
     const QString summary = m_trial->run(rowAt(row), m_query->text());
@@ -263,7 +263,7 @@ bool SearchSourcesDialog::sayFirstProblem()
 {
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const SearchSource source = rowAt(row);
-        const QString problem = SourceProblem(source);
+        const QString problem = sourceProblem(source);
         if (problem.isEmpty()) {
             continue;
         }
@@ -284,7 +284,7 @@ void SearchSourcesDialog::accept()
     if (m_trial || sayFirstProblem()) {
         return;
     }
-    SaveSearchSources(m_store, rows());
+    saveSearchSources(m_store, rows());
     writeSettings(this, m_store);
     QDialog::accept();
 }

@@ -102,15 +102,15 @@ SetupTab::SetupTab(MainForm& form, QWidget* parent) : QWidget(parent)
     kit::hiddenList(form.level1, this);
     kit::hiddenList(form.level2, this);
 
-    auto addKeyword = [&form] { guarded([&] { AddEntry(form.Text_trademark, form.trademarks); }); };
+    auto addKeyword = [&form] { guarded([&] { addEntry(form.Text_trademark, form.trademarks); }); };
     connect(keywords.add, &QPushButton::clicked, this, addKeyword);
     connect(keywords.box, &QLineEdit::returnPressed, this, addKeyword);
     connect(keywords.remove, &QPushButton::clicked, this,
-            [&form] { guarded([&] { RemoveSelected(form.trademarks); }); });
+            [&form] { guarded([&] { removeSelected(form.trademarks); }); });
     connect(sites.add, &QPushButton::clicked, this,
-            [&form] { guarded([&] { AddEntry(form.site_to_add, form.spiderSites); }); });
+            [&form] { guarded([&] { addEntry(form.site_to_add, form.spiderSites); }); });
     connect(sites.remove, &QPushButton::clicked, this,
-            [&form] { guarded([&] { RemoveSelected(form.spiderSites); }); });
+            [&form] { guarded([&] { removeSelected(form.spiderSites); }); });
 }
 
 } // namespace qv

@@ -73,10 +73,10 @@ QString SourceTrial::run(const SearchSource& source, const QString& queryText)
     }
     m_state->running = true;
     const SourceFetch fetch =
-        m_state->modern ? fetchThroughModern(*m_state->modern) : FetchThrough(m_state->classic);
-    const SourceAnswer answer = TrySource(source, queryText, fetch);
+        m_state->modern ? fetchThroughModern(*m_state->modern) : fetchThrough(m_state->classic);
+    const SourceAnswer answer = trySource(source, queryText, fetch);
     m_state->running = false;
-    return TrySummary(answer);
+    return trySummary(answer);
 }
 
 bool SourceTrial::isRunning() const

@@ -22,7 +22,7 @@ void say(const std::unique_ptr<SplashWindow>& splash, const QString& text, const
 
 } // namespace
 
-bool RunStartupStep(const std::function<void()>& step, const std::unique_ptr<SplashWindow>& splash)
+bool runStartupStep(const std::function<void()>& step, const std::unique_ptr<SplashWindow>& splash)
 {
     for (int attempt = 1;; ++attempt) {
         try {

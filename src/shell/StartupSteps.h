@@ -12,6 +12,6 @@ class SplashWindow;
 // once. Before it says either, the splash (when there is one) is hidden,
 // so that the message is never under it. Returns false when the program
 // must end.
-bool RunStartupStep(const std::function<void()>& step, const std::unique_ptr<SplashWindow>& splash);
+bool runStartupStep(const std::function<void()>& step, const std::unique_ptr<SplashWindow>& splash);
 
 } // namespace qv

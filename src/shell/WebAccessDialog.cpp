@@ -47,7 +47,7 @@ WebAccessDialog::WebAccessDialog(SettingsStore& store, QWidget* parent) : QDialo
     layout->addWidget(buildInputs());
     layout->addWidget(buttons);
 
-    const WebAccessSettings settings = LoadWebAccess(store);
+    const WebAccessSettings settings = loadWebAccess(store);
     m_modernWeb->setChecked(settings.modernWeb);
     m_caFile->setText(settings.extraCaFile);
     m_connections->setValue(settings.connections);
@@ -131,7 +131,7 @@ void WebAccessDialog::accept()
         m_caFile->setFocus();
         return;
     }
-    SaveWebAccess(m_store, chosen());
+    saveWebAccess(m_store, chosen());
     writeSettings(this, m_store);
     QDialog::accept();
 }

@@ -97,7 +97,7 @@ private:
     void endElement()
     {
         if (m_depth == m_itemDepth) {
-            const QString link = UnwrappedLink(m_itemLink);
+            const QString link = unwrappedLink(m_itemLink);
             if (isWebAddress(link)) {
                 m_links.take(link);
             }
@@ -116,7 +116,7 @@ private:
 
 } // namespace
 
-QString UnwrappedLink(const QString& link)
+QString unwrappedLink(const QString& link)
 {
     const QUrlQuery query{QUrl(link)};
     for (const QString& key : {QStringLiteral("url"), QStringLiteral("q")}) {
@@ -128,7 +128,7 @@ QString UnwrappedLink(const QString& link)
     return link;
 }
 
-SourceAnswer ReadFeed(const QString& body, const SearchSource& source, int httpStatus)
+SourceAnswer readFeed(const QString& body, const SearchSource& source, int httpStatus)
 {
     if (auto unreadable = unreadableAnswer(body, source.name, httpStatus)) {
         return *unreadable;

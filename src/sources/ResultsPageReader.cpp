@@ -4,7 +4,7 @@
 
 namespace qv {
 
-SourceAnswer ReadResultsPage(const QString& body, const SearchSource& source, int httpStatus)
+SourceAnswer readResultsPage(const QString& body, const SearchSource& source, int httpStatus)
 {
     if (auto unreadable = unreadableAnswer(body, source.name, httpStatus)) {
         return *unreadable;
@@ -15,15 +15,15 @@ SourceAnswer ReadResultsPage(const QString& body, const SearchSource& source, in
     return std::move(links).answer(source.name);
 }
 
-SourceAnswer ReadSourceAnswer(const QString& body, const SearchSource& source, int httpStatus)
+SourceAnswer readSourceAnswer(const QString& body, const SearchSource& source, int httpStatus)
 {
     switch (source.kind) {
     case SourceKind::ResultsPage:
-        return ReadResultsPage(body, source, httpStatus);
+        return readResultsPage(body, source, httpStatus);
     case SourceKind::SearxngJson:
-        return ReadSearxngJson(body, source, httpStatus);
+        return readSearxngJson(body, source, httpStatus);
     case SourceKind::Feed:
-        return ReadFeed(body, source, httpStatus);
+        return readFeed(body, source, httpStatus);
     }
     return failedAnswer(AnswerStatus::BadSource, QStringLiteral("%1 is of no known kind.").arg(source.name));
 }

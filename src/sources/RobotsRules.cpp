@@ -127,14 +127,14 @@ bool namesAgent(const QList<RobotsGroup>& groups, const QString& agent)
 
 } // namespace
 
-QList<RobotsRule> RobotsRulesFor(const QString& robotsText, const QString& agent)
+QList<RobotsRule> robotsRulesFor(const QString& robotsText, const QString& agent)
 {
     const QList<RobotsGroup> groups = groupsOf(robotsText);
     const QString ownAgent = agentToken(agent);
     return rulesOfGroupsNaming(groups, namesAgent(groups, ownAgent) ? ownAgent : QStringLiteral("*"));
 }
 
-bool RobotsPatternMatches(const QString& pattern, const QString& path)
+bool robotsPatternMatches(const QString& pattern, const QString& path)
 {
     const bool anchored = pattern.endsWith(u'$');
     const QStringView wanted = QStringView(pattern).left(pattern.size() - (anchored ? 1 : 0));
@@ -166,7 +166,7 @@ bool RobotsPatternMatches(const QString& pattern, const QString& path)
     }
 }
 
-bool RobotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery)
+bool robotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery)
 {
     const QString path = pathAndQuery.isEmpty() ? QStringLiteral("/") : comparableForm(pathAndQuery);
     if (path == u"/robots.txt") {
@@ -176,7 +176,7 @@ bool RobotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery)
     bool allowed = true;
     for (const RobotsRule& rule : rules) {
         const qsizetype length = rule.pattern.size();
-        if (length < longest || !RobotsPatternMatches(rule.pattern, path)) {
+        if (length < longest || !robotsPatternMatches(rule.pattern, path)) {
             continue;
         }
         allowed = length > longest ? rule.allow : (allowed || rule.allow);

@@ -19,15 +19,15 @@ struct RobotsRule
 // taken together, else those of the "*" groups. A text that names neither,
 // an empty one and one that could not be fetched give no rules: all is
 // allowed.
-QList<RobotsRule> RobotsRulesFor(const QString& robotsText, const QString& agent = RobotsAgent);
+QList<RobotsRule> robotsRulesFor(const QString& robotsText, const QString& agent = RobotsAgent);
 
 // Whether the rules allow the path (with its query, as it goes in the
 // request line). The longest pattern that matches decides; between an Allow
 // and a Disallow of the same length the Allow wins; with none matching, or
 // for "/robots.txt" itself, the path is allowed.
-bool RobotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery);
+bool robotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery);
 
 // Whether the pattern matches the beginning of the path (all of it with "$").
-bool RobotsPatternMatches(const QString& pattern, const QString& path);
+bool robotsPatternMatches(const QString& pattern, const QString& path);
 
 } // namespace qv

@@ -30,7 +30,7 @@ bool startsWithHttpScheme(const QString& text)
 
 } // namespace
 
-QString SourceKindName(SourceKind kind)
+QString sourceKindName(SourceKind kind)
 {
     for (const KindName& entry : kindNames()) {
         if (entry.kind == kind) {
@@ -40,7 +40,7 @@ QString SourceKindName(SourceKind kind)
     return {};
 }
 
-bool SourceKindFromName(const QString& name, SourceKind& kind)
+bool sourceKindFromName(const QString& name, SourceKind& kind)
 {
     for (const KindName& entry : kindNames()) {
         if (entry.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -51,7 +51,7 @@ bool SourceKindFromName(const QString& name, SourceKind& kind)
     return false;
 }
 
-QString TemplateProblem(const QString& addressTemplate)
+QString templateProblem(const QString& addressTemplate)
 {
     if (!addressTemplate.contains(QueryPlaceholder)) {
         return QStringLiteral("The address has no %1 where the query goes.").arg(QueryPlaceholder);
@@ -62,15 +62,15 @@ QString TemplateProblem(const QString& addressTemplate)
     return {};
 }
 
-QString SourceProblem(const SearchSource& source)
+QString sourceProblem(const SearchSource& source)
 {
     if (source.name.trimmed().isEmpty()) {
         return QStringLiteral("The source has no name.");
     }
-    return TemplateProblem(source.addressTemplate);
+    return templateProblem(source.addressTemplate);
 }
 
-QString ExpandTemplate(const QString& addressTemplate, const QString& queryText)
+QString expandTemplate(const QString& addressTemplate, const QString& queryText)
 {
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(queryText));
     QString address = addressTemplate;

@@ -31,20 +31,20 @@ inline const QString QueryPlaceholder = QStringLiteral("{query}");
 
 // The kind's name as the settings file keeps it, and back; false when the
 // text names no kind.
-QString SourceKindName(SourceKind kind);
-bool SourceKindFromName(const QString& name, SourceKind& kind);
+QString sourceKindName(SourceKind kind);
+bool sourceKindFromName(const QString& name, SourceKind& kind);
 
 // Why the template cannot be asked, "" when it can: it must be an http or
 // https address holding QueryPlaceholder.
-QString TemplateProblem(const QString& addressTemplate);
+QString templateProblem(const QString& addressTemplate);
 
 // Why the source cannot be asked, "" when it can: a name, and a template
-// TemplateProblem accepts.
-QString SourceProblem(const SearchSource& source);
+// templateProblem accepts.
+QString sourceProblem(const SearchSource& source);
 
 // The template with every QueryPlaceholder replaced by the query text,
 // percent-encoded as UTF-8 (only letters, digits and "-._~" stay as they
-// are). The caller checks TemplateProblem first.
-QString ExpandTemplate(const QString& addressTemplate, const QString& queryText);
+// are). The caller checks templateProblem first.
+QString expandTemplate(const QString& addressTemplate, const QString& queryText);
 
 } // namespace qv

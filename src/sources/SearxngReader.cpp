@@ -7,7 +7,7 @@
 
 namespace qv {
 
-SourceAnswer ReadSearxngJson(const QString& body, const SearchSource& source, int httpStatus)
+SourceAnswer readSearxngJson(const QString& body, const SearchSource& source, int httpStatus)
 {
     if (auto unreadable = unreadableAnswer(body, source.name, httpStatus)) {
         return *unreadable;

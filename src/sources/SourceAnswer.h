@@ -38,16 +38,16 @@ inline constexpr int UnknownHttpStatus = 0;
 
 // The readers, one per kind: the links of a source's answer, given the
 // answer's text and the HTTP status it came with.
-SourceAnswer ReadResultsPage(const QString& body, const SearchSource& source, int httpStatus);
-SourceAnswer ReadSearxngJson(const QString& body, const SearchSource& source, int httpStatus);
-SourceAnswer ReadFeed(const QString& body, const SearchSource& source, int httpStatus);
+SourceAnswer readResultsPage(const QString& body, const SearchSource& source, int httpStatus);
+SourceAnswer readSearxngJson(const QString& body, const SearchSource& source, int httpStatus);
+SourceAnswer readFeed(const QString& body, const SearchSource& source, int httpStatus);
 
 // The reader of the source's kind.
-SourceAnswer ReadSourceAnswer(const QString& body, const SearchSource& source, int httpStatus);
+SourceAnswer readSourceAnswer(const QString& body, const SearchSource& source, int httpStatus);
 
 // The address a feed's link stands for: the http or https address in its
 // "url" or "q" query parameter when it carries one (alert services' feeds
 // send their readers through such links), else the link itself.
-QString UnwrappedLink(const QString& link);
+QString unwrappedLink(const QString& link);
 
 } // namespace qv

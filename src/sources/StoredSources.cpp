@@ -31,7 +31,7 @@ bool readsAsOn(const QString& text)
 
 } // namespace
 
-LoadedSources LoadSearchSources(SettingsStore& store, const SearchSources& defaults)
+LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defaults)
 {
     const QString countText = store.ReadSetting(SearchSourcesSection, SettingsKeys::Items, QString());
     if (countText.isNull()) {
@@ -47,7 +47,7 @@ LoadedSources LoadSearchSources(SettingsStore& store, const SearchSources& defau
     for (int row = 1; row <= *count; ++row) {
         SearchSource source;
         const QString kindName = readField(store, KindField, row);
-        if (!SourceKindFromName(kindName, source.kind)) {
+        if (!sourceKindFromName(kindName, source.kind)) {
             loaded.problems.append(
                 QStringLiteral("Search source %1 has no known kind (\"%2\") and was left out.")
                     .arg(row)
@@ -62,13 +62,13 @@ LoadedSources LoadSearchSources(SettingsStore& store, const SearchSources& defau
     return loaded;
 }
 
-void SaveSearchSources(SettingsStore& store, const SearchSources& sources)
+void saveSearchSources(SettingsStore& store, const SearchSources& sources)
 {
     store.WriteSetting(SearchSourcesSection, SettingsKeys::Items, QString::number(sources.size()));
     for (int row = 1; row <= sources.size(); ++row) {
         const SearchSource& source = sources.at(row - 1);
         store.WriteSetting(SearchSourcesSection, rowKey(NameField, row), source.name);
-        store.WriteSetting(SearchSourcesSection, rowKey(KindField, row), SourceKindName(source.kind));
+        store.WriteSetting(SearchSourcesSection, rowKey(KindField, row), sourceKindName(source.kind));
         store.WriteSetting(SearchSourcesSection, rowKey(AddressField, row), source.addressTemplate);
         store.WriteSetting(SearchSourcesSection, rowKey(OnField, row),
                            source.enabled ? QStringLiteral("1") : QStringLiteral("0"));

@@ -24,8 +24,8 @@ struct LoadedSources
 
 // The stored rows, or `defaults` when the section was never written or its
 // count cannot be read. A row whose kind is unknown is left out and said so.
-LoadedSources LoadSearchSources(SettingsStore& store, const SearchSources& defaults);
+LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defaults);
 
-void SaveSearchSources(SettingsStore& store, const SearchSources& sources);
+void saveSearchSources(SettingsStore& store, const SearchSources& sources);
 
 } // namespace qv

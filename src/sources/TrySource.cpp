@@ -7,7 +7,7 @@
 
 namespace qv {
 
-SourceFetch FetchThrough(PageSource& web)
+SourceFetch fetchThrough(PageSource& web)
 {
     return [&web](const QString& address) {
         SourceReply reply;
@@ -20,20 +20,20 @@ SourceFetch FetchThrough(PageSource& web)
     };
 }
 
-SourceAnswer TrySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch)
+SourceAnswer trySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch)
 {
-    const QString problem = SourceProblem(source);
+    const QString problem = sourceProblem(source);
     if (!problem.isEmpty()) {
         return failedAnswer(AnswerStatus::BadSource, problem);
     }
-    const SourceReply reply = fetch(ExpandTemplate(source.addressTemplate, queryText));
+    const SourceReply reply = fetch(expandTemplate(source.addressTemplate, queryText));
     if (!reply.failure.isEmpty()) {
         return failedAnswer(AnswerStatus::FetchFailed, reply.failure);
     }
-    return ReadSourceAnswer(reply.body, source, reply.httpStatus);
+    return readSourceAnswer(reply.body, source, reply.httpStatus);
 }
 
-QString TrySummary(const SourceAnswer& answer)
+QString trySummary(const SourceAnswer& answer)
 {
     if (!answer.hasLinks()) {
         return answer.message;

@@ -21,13 +21,13 @@ using SourceFetch = std::function<SourceReply(const QString& address)>;
 
 // Fetches through a page source, which tells no status: a page source's
 // failed step becomes the reply's failure.
-SourceFetch FetchThrough(PageSource& web);
+SourceFetch fetchThrough(PageSource& web);
 
 // Asks the source once for the query text (as typed; the template encodes
 // it), whether or not it is ticked, and reads its answer.
-SourceAnswer TrySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch);
+SourceAnswer trySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch);
 
 // One line for the user: how many links came back, or why none did.
-QString TrySummary(const SourceAnswer& answer);
+QString trySummary(const SourceAnswer& answer);
 
 } // namespace qv

@@ -10,7 +10,7 @@ namespace qv {
 // The window is counted in UTF-16 units; an end of it that would split a
 // surrogate pair leaves the whole pair out, so that the excerpt never holds
 // half a character and never passes 180 units.
-QString CutExcerpt(const QString& pageText, qsizetype matchPosition)
+QString cutExcerpt(const QString& pageText, qsizetype matchPosition)
 {
     const qsizetype length = pageText.size();
     qsizetype start = std::max<qsizetype>(1, matchPosition - 90);

@@ -6,6 +6,6 @@ namespace qv {
 
 // The text shown for a confirmed page: up to 90 characters before the match
 // at the 1-based position and 90 from the match on, with "<" and ">" escaped.
-QString CutExcerpt(const QString& pageText, qsizetype matchPosition);
+QString cutExcerpt(const QString& pageText, qsizetype matchPosition);
 
 } // namespace qv

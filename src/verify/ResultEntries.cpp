@@ -7,7 +7,7 @@
 
 namespace qv {
 
-void ShowTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& box)
+void showTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& box)
 {
     const int selected = pages.selected();
     if (selected < 0 || selected >= pages.count() || selected >= twins.count()) {
@@ -15,7 +15,7 @@ void ShowTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& bo
     }
     const QString& twin = twins.at(selected);
     // A keyword's header has the keyword itself as its twin, shown as it is.
-    box.setText(isKeywordHeader(pages.at(selected), twin) ? twin : UnescapeAngles(twin));
+    box.setText(isKeywordHeader(pages.at(selected), twin) ? twin : unescapeAngles(twin));
 }
 
 } // namespace qv

@@ -11,6 +11,6 @@ class TextValue;
 // the excerpt box shows, an excerpt as its text stood on the page (the
 // twin keeps the form escaped for the report). Nothing changes without a
 // selection or a twin.
-void ShowTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& box);
+void showTwinEntry(const ListModel& pages, const ListModel& twins, TextValue& box);
 
 } // namespace qv

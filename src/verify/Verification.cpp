@@ -168,7 +168,7 @@ private:
             }
             const qsizetype match = positionOf(pageText, m_keyword);
             if (match != 0) {
-                m_comparison.confirmed(m_keyword, address, CutExcerpt(pageText, match));
+                m_comparison.confirmed(m_keyword, address, cutExcerpt(pageText, match));
                 return;
             }
             const bool again =

@@ -57,7 +57,7 @@ private:
             form.trademarks.append(keyword);
         }
         form.timeOutAdjustSlider.setValue(1);
-        SaveSettings(store, form, hosts, nullptr);
+        saveSettings(store, form, hosts, nullptr);
         QVERIFY(store.sync());
     }
 

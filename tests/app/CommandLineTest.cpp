@@ -17,8 +17,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<CommandLine::Action>("action");
-        QTest::newRow("nothing: the window") << QStringList{} << CommandLine::RunWindow;
-        QTest::newRow("batch") << QStringList{QStringLiteral("--batch")} << CommandLine::RunBatch;
+        QTest::newRow("nothing: the window") << QStringList{} << CommandLine::runWindow;
+        QTest::newRow("batch") << QStringList{QStringLiteral("--batch")} << CommandLine::runBatchSearch;
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << CommandLine::ShowHelp;
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << CommandLine::ShowVersion;
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << CommandLine::Refuse;
@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(CommandLine::Action, action);
-        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
         QCOMPARE(line.action, action);
         if (action == CommandLine::Refuse) {
             QVERIFY(line.text.contains(QStringLiteral("--help")));
@@ -81,15 +81,15 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, folder);
-        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
-        QVERIFY(line.action == CommandLine::RunWindow || line.action == CommandLine::RunBatch);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        QVERIFY(line.action == CommandLine::runWindow || line.action == CommandLine::runBatchSearch);
         QCOMPARE(line.folder, folder);
     }
 
     // The help names the program and every exit status it uses.
     void helpNamesTheProgramAndItsExitStatuses()
     {
-        const QString help = ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--help")}).text;
+        const QString help = parseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--help")}).text;
         QVERIFY(help.startsWith(QStringLiteral("Usage: quorvane [options]\n")));
         for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "129", "130", "131", "143"}) {
             QVERIFY2(help.contains(QLatin1String(status)), status);
@@ -100,18 +100,18 @@ private Q_SLOTS:
     void batchOptions()
     {
         const CommandLine line =
-            ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch"), QStringLiteral("--site"),
+            parseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch"), QStringLiteral("--site"),
                               QStringLiteral("http://a/"), QStringLiteral("--site=b.example"),
                               QStringLiteral("--levels"), QStringLiteral("2"), QStringLiteral("--newsgroups"),
                               QStringLiteral("--verbose"), QStringLiteral("--json")});
-        QCOMPARE(line.action, CommandLine::RunBatch);
+        QCOMPARE(line.action, CommandLine::runBatchSearch);
         QCOMPARE(line.batch.sites, (QStringList{QStringLiteral("http://a/"), QStringLiteral("b.example")}));
         QCOMPARE(line.batch.levels, QStringLiteral("2"));
         QVERIFY(line.batch.newsgroups);
         QVERIFY(line.batch.verbose);
         QVERIFY(line.batch.json);
 
-        const CommandLine plain = ParseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch")});
+        const CommandLine plain = parseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--batch")});
         QVERIFY(plain.folder.isEmpty());
         QVERIFY(plain.batch.sites.isEmpty());
         QVERIFY(plain.batch.levels.isEmpty());
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, schedule);
         QFETCH(QString, folder);
-        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
         QCOMPARE(line.action, CommandLine::ChangeSchedule);
         QCOMPARE(line.schedule, schedule);
         QCOMPARE(line.folder, folder);

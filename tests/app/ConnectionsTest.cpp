@@ -165,10 +165,10 @@ private:
         }
         form.trademarks.append(Keyword);
         form.timeOutAdjustSlider.setValue(5);
-        SaveSettings(store, form, hosts, nullptr);
-        SaveWebAccess(store, WebAccessSettings{modern, {}, 0});
+        saveSettings(store, form, hosts, nullptr);
+        saveWebAccess(store, WebAccessSettings{modern, {}, 0});
         if (modern) {
-            SaveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
+            saveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
                                                    web.url(0, QStringLiteral("/search?q={query}")), true}});
         }
         QVERIFY(store.sync());

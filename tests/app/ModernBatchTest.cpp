@@ -66,9 +66,9 @@ private:
         }
         form.trademarks.append(QStringLiteral("acme"));
         form.timeOutAdjustSlider.setValue(1);
-        SaveSettings(store, form, hosts, nullptr);
-        SaveWebAccess(store, WebAccessSettings{modernWeb, m_certificates.caFile(), 0});
-        SaveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
+        saveSettings(store, form, hosts, nullptr);
+        saveWebAccess(store, WebAccessSettings{modernWeb, m_certificates.caFile(), 0});
+        saveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
                                                page(QStringLiteral("/search?q={query}&format=json")), true}});
         QVERIFY(store.sync());
     }
@@ -183,14 +183,14 @@ private Q_SLOTS:
         QCOMPARE(storedUrls(Table::Current).size(), modern ? 2 : 0);
         // The override holds for the run only.
         SettingsStore store;
-        QCOMPARE(LoadWebAccess(store).modernWeb, setting);
+        QCOMPARE(loadWebAccess(store).modernWeb, setting);
     }
 
     void aModernRunWithNoSourceOnEndsWithStatus3()
     {
         storeSetup(true);
         SettingsStore store;
-        SaveSearchSources(store, {});
+        saveSearchSources(store, {});
         QVERIFY(store.sync());
         const BatchOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 3);

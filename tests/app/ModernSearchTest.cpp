@@ -54,8 +54,8 @@ private:
         auto run = std::make_unique<Run>();
         Program& program = run->program;
         program.restore(nullptr);
-        SaveWebAccess(program.store(), WebAccessSettings{true, {}, 0});
-        SaveSearchSources(program.store(), sources);
+        saveWebAccess(program.store(), WebAccessSettings{true, {}, 0});
+        saveSearchSources(program.store(), sources);
         MainForm& form = program.form();
         if (form.trademarks.isEmpty()) {
             form.trademarks.append(Keyword);

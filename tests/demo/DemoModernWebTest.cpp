@@ -120,10 +120,10 @@ private Q_SLOTS:
         QVERIFY(folders.seedWebAccess(web.ports(), true));
 
         SettingsStore store(folders.settingsFile());
-        const WebAccessSettings access = LoadWebAccess(store);
+        const WebAccessSettings access = loadWebAccess(store);
         QVERIFY(access.modernWeb);
         SearchSources sources;
-        for (const SearchSource& source : LoadSearchSources(store, {}).sources) {
+        for (const SearchSource& source : loadSearchSources(store, {}).sources) {
             if (source.enabled) {
                 sources.append(source);
             }
@@ -154,7 +154,7 @@ private Q_SLOTS:
             const QByteArray where = "round " + QByteArray::number(round);
             QStringList links;
             for (const SearchSource& source : sources) {
-                const FetchResult answer = fetch(fetcher, ExpandTemplate(source.addressTemplate, Keyword));
+                const FetchResult answer = fetch(fetcher, expandTemplate(source.addressTemplate, Keyword));
                 QVERIFY2(answer.outcome == FetchOutcome::Page, where + ": " + answer.reason.toUtf8());
                 if (source.kind == SourceKind::Feed) {
                     // Each entry leads through a redirecting link that holds the page's address.
@@ -162,7 +162,7 @@ private Q_SLOTS:
                         answer.text.contains(QStringLiteral("/url?rct=j&amp;url=https%3A%2F%2F127.0.0.1%3A")),
                         where);
                 }
-                const SourceAnswer read = ReadSourceAnswer(answer.text, source, answer.status);
+                const SourceAnswer read = readSourceAnswer(answer.text, source, answer.status);
                 QVERIFY2(read.hasLinks(), where + ": " + read.message.toUtf8());
                 for (const QString& link : read.links) {
                     if (!links.contains(link)) {
@@ -221,20 +221,20 @@ private Q_SLOTS:
         ports.secureOf(Site::Search) = 4;
         QVERIFY(folders.seedWebAccess(ports, true));
 
-        SearchSources expected = CatalogueSources();
+        SearchSources expected = catalogueSources();
         expected.append(demoSources(ports));
         {
             SettingsStore store(folders.settingsFile());
-            const WebAccessSettings access = LoadWebAccess(store);
+            const WebAccessSettings access = loadWebAccess(store);
             QVERIFY(access.modernWeb);
             QCOMPARE(access.extraCaFile, folders.caFile());
-            const LoadedSources loaded = LoadSearchSources(store, {});
+            const LoadedSources loaded = loadSearchSources(store, {});
             QVERIFY(loaded.problems.isEmpty());
             QCOMPARE(loaded.sources, expected);
             for (const SearchSource& demo : demoSources(ports)) {
                 QVERIFY2(demo.addressTemplate.startsWith(QStringLiteral("https://127.0.0.1:4/")),
                          qPrintable(demo.addressTemplate));
-                QVERIFY2(SourceProblem(demo).isEmpty(), qPrintable(SourceProblem(demo)));
+                QVERIFY2(sourceProblem(demo).isEmpty(), qPrintable(sourceProblem(demo)));
             }
 
             SearchSources changed = loaded.sources;
@@ -243,7 +243,7 @@ private Q_SLOTS:
             for (SearchSource& source : changed) {
                 source.enabled = source.enabled && source.name != AlertFeedSourceName;
             }
-            SaveSearchSources(store, changed);
+            saveSearchSources(store, changed);
             QVERIFY(store.sync());
         }
         Ports moved;
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(folders.seedWebAccess(moved, true));
 
         SettingsStore store(folders.settingsFile());
-        const SearchSources after = LoadSearchSources(store, {}).sources;
+        const SearchSources after = loadSearchSources(store, {}).sources;
         QCOMPARE(after.size(), expected.size() + 1);
         const SearchSource* metasearch = sourceNamed(after, MetasearchSourceName);
         const SearchSource* feed = sourceNamed(after, AlertFeedSourceName);
@@ -288,9 +288,9 @@ private Q_SLOTS:
         QVERIFY(folders.seedWebAccess(ports, false));
 
         SettingsStore store(folders.settingsFile());
-        QVERIFY(!LoadWebAccess(store).modernWeb);
+        QVERIFY(!loadWebAccess(store).modernWeb);
         if (wasModern) {
-            QCOMPARE(LoadSearchSources(store, {}).sources.size(), CatalogueSources().size() + 2);
+            QCOMPARE(loadSearchSources(store, {}).sources.size(), catalogueSources().size() + 2);
         } else {
             QCOMPARE(fileBytes(folders.settingsFile()), before);
         }

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, escaped);
         QCOMPARE(EscapeAngles(text), escaped);
-        QCOMPARE(UnescapeAngles(escaped), text);
+        QCOMPARE(unescapeAngles(escaped), text);
     }
 
     // Only what EscapeAngles writes is undone; every other "&" stays.
@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, unescaped);
-        QCOMPARE(UnescapeAngles(text), unescaped);
+        QCOMPARE(unescapeAngles(text), unescaped);
     }
 
     void escapeAnglesOfAMegabyte()

@@ -54,7 +54,7 @@ private Q_SLOTS:
         test::TestFolders folders;
         test::HttpReceiver receiver;
         const QString url = QStringLiteral("json://127.0.0.1:%1/token-of-the-hook").arg(receiver.port());
-        const bool withApprise = !AppriseProgram().isEmpty();
+        const bool withApprise = !appriseProgram().isEmpty();
         if (withApprise) {
             QCOMPARE(SecretStore().setAppriseUrls({url}), QString());
         }

@@ -110,7 +110,7 @@ private Q_SLOTS:
         writeScript(m_folder.filePath("sendmail"), "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
                                                    "cat > \"$(dirname \"$0\")/message\"\n");
         const SearchSummary summary = summaryWithReport(m_report);
-        QCOMPARE(SendMail(summary, "watch@example.org", "quorvane@example.org", 10), QString());
+        QCOMPARE(sendMail(summary, "watch@example.org", "quorvane@example.org", 10), QString());
 
         QCOMPARE(test::fileContents(m_folder.filePath("args")),
                  QByteArray("-i\n-f\nquorvane@example.org\nwatch@example.org\n"));
@@ -163,20 +163,20 @@ private Q_SLOTS:
         QCOMPARE(isPlainMailAddress(address), plain);
         QFile::remove(m_folder.filePath("message"));
         writeScript(m_folder.filePath("sendmail"), "cat > \"$(dirname \"$0\")/message\"\n");
-        const QString failure = SendMail(summaryWithReport(m_report), address, {}, 10);
+        const QString failure = sendMail(summaryWithReport(m_report), address, {}, 10);
         QCOMPARE(failure.isEmpty(), plain);
         QCOMPARE(QFile::exists(m_folder.filePath("message")), plain);
     }
 
     void appriseDeliversTitleAndBody()
     {
-        if (AppriseProgram().isEmpty()) {
+        if (appriseProgram().isEmpty()) {
             QSKIP("the apprise command is not installed (Debian's package apprise)");
         }
         test::HttpReceiver receiver;
         const SearchSummary summary = summaryWithReport(m_report);
         const QString url = QStringLiteral("json://127.0.0.1:%1/").arg(receiver.port());
-        QCOMPARE(SendApprise(summary, {url}, 30), QString());
+        QCOMPARE(sendApprise(summary, {url}, 30), QString());
         QCOMPARE(receiver.bodies().size(), 1);
         const QJsonObject posted = QJsonDocument::fromJson(receiver.bodies().first()).object();
         QCOMPARE(posted.value("title").toString(), summary.title());
@@ -185,7 +185,7 @@ private Q_SLOTS:
 
     void aFailingAppriseDoesNotNameItsUrl()
     {
-        if (AppriseProgram().isEmpty()) {
+        if (appriseProgram().isEmpty()) {
             QSKIP("the apprise command is not installed (Debian's package apprise)");
         }
         QTcpServer closed; // a port nothing listens on once the server is gone
@@ -193,7 +193,7 @@ private Q_SLOTS:
         const quint16 port = closed.serverPort();
         closed.close();
         const QString url = QStringLiteral("json://127.0.0.1:%1/secret-token-123").arg(port);
-        const QString failure = SendApprise(summaryWithReport(m_report), {url}, 30);
+        const QString failure = sendApprise(summaryWithReport(m_report), {url}, 30);
         QVERIFY(failure.startsWith(QStringLiteral("The Apprise notification was not sent")));
         QVERIFY2(!failure.contains(QStringLiteral("secret-token-123")), qPrintable(failure));
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const QString target = m_folder.filePath("the summary.json");
         const QString command = QStringLiteral("\"%1\" \"%2\"").arg(keeper, target);
         const SearchSummary summary = summaryWithReport(m_report);
-        QCOMPARE(RunUserCommand(summary, command, 10), QString());
+        QCOMPARE(runUserCommand(summary, command, 10), QString());
         QCOMPARE(test::fileContents(target), summary.json());
     }
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(int, limitSeconds);
         QElapsedTimer clock;
         clock.start();
-        const QString failure = RunUserCommand(summaryWithReport(m_report), command, limitSeconds);
+        const QString failure = runUserCommand(summaryWithReport(m_report), command, limitSeconds);
         QVERIFY2(failure.contains(said), qPrintable(failure));
         QVERIFY(!failure.contains(QLatin1Char('\n')));
         QVERIFY(clock.elapsed() < 8000);

@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         MainForm form;
         fillForm(form);
-        const SearchSummary summary = SummarizeSearch(form, {ResultGroup::New, ResultGroup::Returned},
+        const SearchSummary summary = summarizeSearch(form, {ResultGroup::New, ResultGroup::Returned},
                                                       QStringLiteral("/home/u/results.html"));
         QCOMPARE(summary.title(), QStringLiteral("Quorvane: New This Time 8, Returned 1"));
         QCOMPARE(summary.text(), QStringLiteral("New This Time: 8 pages\n"
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, counts);
         MainForm form;
         fillForm(form);
-        const SearchSummary summary = SummarizeSearch(form, chosen, QStringLiteral("/r.html"));
+        const SearchSummary summary = summarizeSearch(form, chosen, QStringLiteral("/r.html"));
         const QJsonObject json = QJsonDocument::fromJson(summary.json()).object();
         const QJsonArray groups = json.value("groups").toArray();
         QCOMPARE(groups.size(), groupKeys.size());
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         MainForm form;
         fillForm(form);
-        SearchSummary summary = SummarizeSearch(form, {ResultGroup::New}, QStringLiteral("/r \"x\".html"));
+        SearchSummary summary = summarizeSearch(form, {ResultGroup::New}, QStringLiteral("/r \"x\".html"));
         summary.missedRuns = {QStringLiteral("2026-12-01T03:00:00")};
         QJsonParseError error;
         const QJsonObject json = QJsonDocument::fromJson(summary.json(), &error).object();
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void missedRunsAloneAreWorthTelling()
     {
         MainForm form; // a search that found nothing
-        SearchSummary summary = SummarizeSearch(form, {ResultGroup::New, ResultGroup::Returned}, "/r.html");
+        SearchSummary summary = summarizeSearch(form, {ResultGroup::New, ResultGroup::Returned}, "/r.html");
         QVERIFY(summary.isEmpty());
         summary.missedRuns = {QStringLiteral("2026-12-01T03:00:00")};
         QVERIFY(!summary.isEmpty());

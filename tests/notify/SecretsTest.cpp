@@ -75,7 +75,7 @@ private Q_SLOTS:
         settings.timeLimitSeconds = 12;
         {
             SettingsStore store;
-            SaveNotifications(store, settings);
+            saveNotifications(store, settings);
             QVERIFY(store.sync());
         }
         const QByteArray file = test::fileContents(SettingsStore::defaultFilePath());
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!file.contains("s3cr3t"));
 
         SettingsStore store;
-        const NotificationSettings loaded = LoadNotifications(store);
+        const NotificationSettings loaded = loadNotifications(store);
         QCOMPARE(loaded.groups, settings.groups);
         QCOMPARE(loaded.mailTo, settings.mailTo);
         QCOMPARE(loaded.command, settings.command);
@@ -101,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(store.sync());
         }
         SettingsStore store;
-        const NotificationSettings loaded = LoadNotifications(store);
+        const NotificationSettings loaded = loadNotifications(store);
         QCOMPARE(loaded.timeLimitSeconds, NotificationSettings::DefaultTimeLimit);
         QCOMPARE(loaded.groups, QList<ResultGroup>{ResultGroup::New});
         QVERIFY(loaded.desktop);

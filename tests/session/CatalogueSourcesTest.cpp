@@ -16,7 +16,7 @@ private Q_SLOTS:
     // and, expanded, asks what the engine's first request asks.
     void everyEngineAsAResultsPageTurnedOff()
     {
-        const SearchSources sources = CatalogueSources();
+        const SearchSources sources = catalogueSources();
         QCOMPARE(sources.size(), qsizetype(EngineCount));
         for (int engine = 0; engine < EngineCount; ++engine) {
             const EngineRow& row = engineTable().at(engine);
@@ -24,15 +24,15 @@ private Q_SLOTS:
             QCOMPARE(source.name, row.name);
             QCOMPARE(source.kind, SourceKind::ResultsPage);
             QVERIFY(!source.enabled);
-            QVERIFY2(SourceProblem(source).isEmpty(), qPrintable(SourceProblem(source)));
-            QCOMPARE(ExpandTemplate(source.addressTemplate, QStringLiteral("acme widgets")),
+            QVERIFY2(sourceProblem(source).isEmpty(), qPrintable(sourceProblem(source)));
+            QCOMPARE(expandTemplate(source.addressTemplate, QStringLiteral("acme widgets")),
                      EngineAddress(row, EngineHosts::defaultHost(row.tag), QStringLiteral("acme%20widgets")));
         }
     }
 
     void addressesWrittenOut()
     {
-        const SearchSources sources = CatalogueSources();
+        const SearchSources sources = catalogueSources();
         QCOMPARE(sources.at(Yahoo).addressTemplate,
                  QStringLiteral("http://search.yahoo.com/bin/search?p={query}&n=100"));
         QCOMPARE(

@@ -110,13 +110,13 @@ private:
     static void restore(Run& run)
     {
         SettingsStore store;
-        RestoreSettings(store, run.form, run.hosts, &run.geometry);
+        restoreSettings(store, run.form, run.hosts, &run.geometry);
     }
 
     static void save(const Run& run, const WindowGeometry* geometry)
     {
         SettingsStore store;
-        SaveSettings(store, run.form, run.hosts, geometry);
+        saveSettings(store, run.form, run.hosts, geometry);
         QVERIFY(store.sync());
     }
 
@@ -219,8 +219,8 @@ private Q_SLOTS:
         writeStore("[Settings]\nMainLeft=111\n");
         Run run;
         SettingsStore store;
-        RestoreSettings(store, run.form, run.hosts, nullptr);
-        SaveSettings(store, run.form, run.hosts, nullptr);
+        restoreSettings(store, run.form, run.hosts, nullptr);
+        saveSettings(store, run.form, run.hosts, nullptr);
         QVERIFY(store.sync());
         QCOMPARE(run.geometry.placed, 0);
         QCOMPARE(stored(QStringLiteral("Settings/MainLeft")), QStringLiteral("111"));

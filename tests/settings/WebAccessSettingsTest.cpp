@@ -36,7 +36,7 @@ private Q_SLOTS:
     void anEmptyStoreIsTheClassicWebOnOneConnection()
     {
         SettingsStore store(filePath());
-        const WebAccessSettings settings = LoadWebAccess(store);
+        const WebAccessSettings settings = loadWebAccess(store);
         QVERIFY(!settings.modernWeb);
         QCOMPARE(settings.extraCaFile, QString());
         QCOMPARE(settings.effectiveConnections(), 1);
@@ -50,11 +50,11 @@ private Q_SLOTS:
         written.connections = 7;
         {
             SettingsStore store(filePath());
-            SaveWebAccess(store, written);
+            saveWebAccess(store, written);
             QVERIFY(store.sync());
         }
         SettingsStore store(filePath());
-        const WebAccessSettings read = LoadWebAccess(store);
+        const WebAccessSettings read = loadWebAccess(store);
         QCOMPARE(read.modernWeb, true);
         QCOMPARE(read.extraCaFile, written.extraCaFile);
         QCOMPARE(read.connections, 7);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(int, connections);
         writeFile("[WebAccess]\n" + section);
         SettingsStore store(filePath());
-        const WebAccessSettings settings = LoadWebAccess(store);
+        const WebAccessSettings settings = loadWebAccess(store);
         QCOMPARE(settings.modernWeb, modernWeb);
         QCOMPARE(settings.effectiveConnections(), connections);
     }
@@ -96,15 +96,15 @@ private Q_SLOTS:
         writeFile("[Engines]\nyahoo=127.0.0.1:8080\n[WebAccess]\nModernWeb=1\n");
         {
             SettingsStore store(filePath());
-            WebAccessSettings settings = LoadWebAccess(store);
+            WebAccessSettings settings = loadWebAccess(store);
             settings.modernWeb = false;
-            SaveWebAccess(store, settings);
+            saveWebAccess(store, settings);
             QVERIFY(store.sync());
         }
         SettingsStore store(filePath());
         QCOMPARE(store.ReadSetting(QStringLiteral("Engines"), QStringLiteral("yahoo"), QString()),
                  QStringLiteral("127.0.0.1:8080"));
-        QVERIFY(!LoadWebAccess(store).modernWeb);
+        QVERIFY(!loadWebAccess(store).modernWeb);
     }
 };
 

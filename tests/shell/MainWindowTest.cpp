@@ -267,7 +267,7 @@ private Q_SLOTS:
         auto splash = std::make_unique<SplashWindow>();
         splash->showNow();
         int attempts = 0;
-        const bool went = RunStartupStep(
+        const bool went = runStartupStep(
             [&] {
                 ++attempts;
                 if (failures < 0) {

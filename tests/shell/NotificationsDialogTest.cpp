@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(secrets.appriseUrls(), QStringList{QStringLiteral("ntfy://new-topic-token")});
         const QByteArray settingsFile = test::fileContents(store.filePath());
         QVERIFY(!settingsFile.contains("new-topic-token"));
-        const NotificationSettings saved = LoadNotifications(store);
+        const NotificationSettings saved = loadNotifications(store);
         QCOMPARE(saved.groups,
                  (QList<ResultGroup>{ResultGroup::New, ResultGroup::Removed, ResultGroup::Returned}));
         QVERIFY(!saved.desktop);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         dialog.findChild<QLineEdit*>(QStringLiteral("txtMailFrom"))
             ->setText(QStringLiteral("a@example.org\nBcc: evil@example.org"));
         QVERIFY(dialog.save().contains(QStringLiteral("is not a plain e-mail address")));
-        QCOMPARE(LoadNotifications(store).mailFrom, QString());
+        QCOMPARE(loadNotifications(store).mailFrom, QString());
     }
 };
 

@@ -72,7 +72,7 @@ QString settingsText()
 SearchSources storedSources()
 {
     SettingsStore fresh;
-    return LoadSearchSources(fresh, {}).sources;
+    return loadSearchSources(fresh, {}).sources;
 }
 
 const SearchSource Searx{QStringLiteral("searx"), SourceKind::SearxngJson,
@@ -94,10 +94,10 @@ private:
     void storeSources(const SearchSources& sources, bool modernWeb)
     {
         SettingsStore store;
-        SaveSearchSources(store, sources);
+        saveSearchSources(store, sources);
         WebAccessSettings web;
         web.modernWeb = modernWeb;
-        SaveWebAccess(store, web);
+        saveWebAccess(store, web);
         QVERIFY(store.sync());
     }
 
@@ -131,10 +131,10 @@ private Q_SLOTS:
                 dialog.findChild<QLabel*>(QStringLiteral("catalogueNote"))->text().contains(u"long gone"));
             QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("sourcesLeftOut"))->isVisible());
             QTableWidget& table = tableOf(dialog);
-            QCOMPARE(table.rowCount(), CatalogueSources().size());
+            QCOMPARE(table.rowCount(), catalogueSources().size());
             for (int row = 0; row < table.rowCount(); ++row) {
                 QCOMPARE(table.item(row, 0)->checkState(), Qt::Unchecked);
-                QCOMPARE(table.item(row, 1)->text(), CatalogueSources().at(row).name);
+                QCOMPARE(table.item(row, 1)->text(), catalogueSources().at(row).name);
             }
             addRow(dialog, Searx);
             click(dialog, QStringLiteral("sourceRemove"));

@@ -64,7 +64,7 @@ private Q_SLOTS:
         h().restart(); // closing the window saves the rest of the settings around them
         {
             SettingsStore fresh;
-            const WebAccessSettings stored = LoadWebAccess(fresh);
+            const WebAccessSettings stored = loadWebAccess(fresh);
             QVERIFY(stored.modernWeb);
             QCOMPARE(stored.extraCaFile, certificates.caFile());
             QCOMPARE(stored.connections, 5);
@@ -81,8 +81,8 @@ private Q_SLOTS:
             press(dialog, QDialogButtonBox::Ok);
         }));
         SettingsStore fresh;
-        QCOMPARE(LoadWebAccess(fresh).connections, 0);
-        QCOMPARE(LoadWebAccess(fresh).effectiveConnections(), WebAccessSettings::ModernDefaultConnections);
+        QCOMPARE(loadWebAccess(fresh).connections, 0);
+        QCOMPARE(loadWebAccess(fresh).effectiveConnections(), WebAccessSettings::ModernDefaultConnections);
     }
 
     void cancelWritesNothing()
@@ -96,7 +96,7 @@ private Q_SLOTS:
         }));
         QVERIFY(!settingsText().contains(WebAccessSection));
         SettingsStore fresh;
-        QVERIFY(!LoadWebAccess(fresh).modernWeb);
+        QVERIFY(!loadWebAccess(fresh).modernWeb);
     }
 
     void okSaysWhenTheSettingsCannotBeWritten()
@@ -115,7 +115,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Quorvane: The settings could not be saved to %1.")
                                  .arg(SettingsStore::defaultFilePath())});
         // This run's next search still goes by what was chosen.
-        QVERIFY(LoadWebAccess(h().program().store()).modernWeb);
+        QVERIFY(loadWebAccess(h().program().store()).modernWeb);
     }
 
     void aCaFileThatIsNoCertificateIsRefused_data()

@@ -52,7 +52,7 @@ void WindowHarness::storeSettings(const std::function<void(MainForm&, EngineHost
     MainForm form;
     EngineHosts hosts;
     fill(form, hosts);
-    SaveSettings(store, form, hosts, nullptr);
+    saveSettings(store, form, hosts, nullptr);
     QVERIFY(store.sync());
 }
 

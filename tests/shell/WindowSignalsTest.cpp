@@ -37,7 +37,7 @@ private Q_SLOTS:
             MainForm form;
             EngineHosts hosts;
             form.trademarks.append(QStringLiteral("acme"));
-            SaveSettings(store, form, hosts, nullptr); // no window geometry: only the window writes it
+            saveSettings(store, form, hosts, nullptr); // no window geometry: only the window writes it
             QVERIFY(store.sync());
         }
         QProcess window;

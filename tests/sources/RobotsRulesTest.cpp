@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, robots);
         QFETCH(QString, path);
         QFETCH(bool, allowed);
-        QCOMPARE(RobotsAllows(RobotsRulesFor(robots), path), allowed);
+        QCOMPARE(robotsAllows(robotsRulesFor(robots), path), allowed);
     }
 
     void matchesPatterns_data()
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(QString, path);
         QFETCH(bool, matches);
-        QCOMPARE(RobotsPatternMatches(pattern, path), matches);
+        QCOMPARE(robotsPatternMatches(pattern, path), matches);
     }
 };
 

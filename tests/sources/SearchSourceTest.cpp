@@ -44,8 +44,8 @@ private Q_SLOTS:
         QFETCH(QString, addressTemplate);
         QFETCH(QString, query);
         QFETCH(QString, address);
-        QVERIFY(TemplateProblem(addressTemplate).isEmpty());
-        QCOMPARE(ExpandTemplate(addressTemplate, query), address);
+        QVERIFY(templateProblem(addressTemplate).isEmpty());
+        QCOMPARE(expandTemplate(addressTemplate, query), address);
     }
 
     void refusesTemplatesItCannotAsk_data()
@@ -70,18 +70,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, addressTemplate);
         QFETCH(QString, messageHolds);
-        const QString problem = TemplateProblem(addressTemplate);
+        const QString problem = templateProblem(addressTemplate);
         QVERIFY2(problem.contains(messageHolds), qPrintable(problem));
         const SearchSource source{QStringLiteral("Searx"), SourceKind::SearxngJson, addressTemplate, true};
-        QCOMPARE(SourceProblem(source), problem);
+        QCOMPARE(sourceProblem(source), problem);
     }
 
     void refusesASourceWithoutName()
     {
         const SearchSource source{QStringLiteral("  "), SourceKind::Feed,
                                   QStringLiteral("https://h/?q={query}"), true};
-        QVERIFY(!SourceProblem(source).isEmpty());
-        QVERIFY(SourceProblem({QStringLiteral("Alerts"), SourceKind::Feed, source.addressTemplate, true})
+        QVERIFY(!sourceProblem(source).isEmpty());
+        QVERIFY(sourceProblem({QStringLiteral("Alerts"), SourceKind::Feed, source.addressTemplate, true})
                     .isEmpty());
     }
 
@@ -89,12 +89,12 @@ private Q_SLOTS:
     {
         for (const SourceKind kind : {SourceKind::ResultsPage, SourceKind::SearxngJson, SourceKind::Feed}) {
             SourceKind read = kind == SourceKind::Feed ? SourceKind::ResultsPage : SourceKind::Feed;
-            QVERIFY(SourceKindFromName(SourceKindName(kind), read));
+            QVERIFY(sourceKindFromName(sourceKindName(kind), read));
             QCOMPARE(read, kind);
         }
         SourceKind untouched = SourceKind::Feed;
-        QVERIFY(!SourceKindFromName(QStringLiteral("gopher"), untouched));
-        QVERIFY(!SourceKindFromName(QString(), untouched));
+        QVERIFY(!sourceKindFromName(QStringLiteral("gopher"), untouched));
+        QVERIFY(!sourceKindFromName(QString(), untouched));
         QCOMPARE(untouched, SourceKind::Feed);
     }
 };

@@ -150,7 +150,7 @@ private Q_SLOTS:
         QFETCH(AnswerStatus, status);
         QFETCH(QStringList, links);
 
-        const SourceAnswer answer = ReadSourceAnswer(body, sourceOf(kind), httpStatus);
+        const SourceAnswer answer = readSourceAnswer(body, sourceOf(kind), httpStatus);
         QCOMPARE(answer.links, links);
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.hasLinks(), !links.isEmpty());
@@ -164,12 +164,12 @@ private Q_SLOTS:
     void saysWhatIsWrong()
     {
         const SourceAnswer json =
-            ReadSearxngJson(QStringLiteral("{\"results\": [}"), sourceOf(SourceKind::SearxngJson), 200);
+            readSearxngJson(QStringLiteral("{\"results\": [}"), sourceOf(SourceKind::SearxngJson), 200);
         QVERIFY2(json.message.contains(QStringLiteral("JSON")), qPrintable(json.message));
-        const SourceAnswer status = ReadFeed(QStringLiteral("<rss/>"), sourceOf(SourceKind::Feed), 404);
+        const SourceAnswer status = readFeed(QStringLiteral("<rss/>"), sourceOf(SourceKind::Feed), 404);
         QVERIFY2(status.message.contains(QStringLiteral("404")), qPrintable(status.message));
         const SourceAnswer missing =
-            ReadSearxngJson(QStringLiteral("{}"), sourceOf(SourceKind::SearxngJson), 200);
+            readSearxngJson(QStringLiteral("{}"), sourceOf(SourceKind::SearxngJson), 200);
         QVERIFY2(missing.message.contains(QStringLiteral("\"results\"")), qPrintable(missing.message));
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
             doctype + QStringLiteral("<rss><channel><item><link>http://a.test/&%1;</link></item>"
                                      "</channel></rss>")
                           .arg(previous);
-        const SourceAnswer answer = ReadFeed(body, sourceOf(SourceKind::Feed), 200);
+        const SourceAnswer answer = readFeed(body, sourceOf(SourceKind::Feed), 200);
         QCOMPARE(answer.status, AnswerStatus::MalformedXml);
     }
 };

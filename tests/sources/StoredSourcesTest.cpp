@@ -69,11 +69,11 @@ private Q_SLOTS:
         QFETCH(SearchSources, sources);
         {
             SettingsStore store;
-            SaveSearchSources(store, sources);
+            saveSearchSources(store, sources);
             QVERIFY(store.sync());
         }
         SettingsStore store;
-        const LoadedSources loaded = LoadSearchSources(store, someDefaults());
+        const LoadedSources loaded = loadSearchSources(store, someDefaults());
         QCOMPARE(loaded.sources, sources);
         QCOMPARE(loaded.problems, QStringList{});
     }
@@ -86,16 +86,16 @@ private Q_SLOTS:
                                QStringLiteral("https://1.test/{query}"), true};
         const SearchSource two{QStringLiteral("Two"), SourceKind::Feed,
                                QStringLiteral("https://2.test/{query}"), false};
-        SaveSearchSources(store, {one, two});
-        SaveSearchSources(store, {two});
-        QCOMPARE(LoadSearchSources(store, someDefaults()).sources, SearchSources{two});
+        saveSearchSources(store, {one, two});
+        saveSearchSources(store, {two});
+        QCOMPARE(loadSearchSources(store, someDefaults()).sources, SearchSources{two});
     }
 
     void defaultsWhenNeverSaved()
     {
         SettingsStore store;
         store.WriteSetting(QStringLiteral("Settings"), QStringLiteral("name"), QStringLiteral("Pat"));
-        const LoadedSources loaded = LoadSearchSources(store, someDefaults());
+        const LoadedSources loaded = loadSearchSources(store, someDefaults());
         QCOMPARE(loaded.sources, someDefaults());
         QVERIFY(loaded.problems.isEmpty());
     }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QFETCH(int, problems);
         writeStoreFile("[SearchSources]\n" + section);
         SettingsStore store;
-        const LoadedSources loaded = LoadSearchSources(store, someDefaults());
+        const LoadedSources loaded = loadSearchSources(store, someDefaults());
         QStringList loadedNames;
         for (const SearchSource& source : loaded.sources) {
             loadedNames.append(source.name);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         writeStoreFile("[SearchSources]\nItems=1\nName1=A\nKind1=feed\nAddress1=https://a/{query}\nOn1=" +
                        stored + "\n");
         SettingsStore store;
-        const LoadedSources loaded = LoadSearchSources(store, {});
+        const LoadedSources loaded = loadSearchSources(store, {});
         QCOMPARE(loaded.sources.size(), 1);
         QCOMPARE(loaded.sources.first().enabled, enabled);
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         {
             SettingsStore store;
             store.WriteSetting(QStringLiteral("Settings"), QStringLiteral("Items"), QStringLiteral("kept"));
-            SaveSearchSources(
+            saveSearchSources(
                 store, {{QStringLiteral("A"), SourceKind::Feed, QStringLiteral("https://a/{query}"), true}});
             QVERIFY(store.sync());
         }

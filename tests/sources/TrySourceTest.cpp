@@ -56,10 +56,10 @@ private Q_SLOTS:
         if (fails) {
             web.failOn(AcmeAddress);
         }
-        const SourceAnswer answer = TrySource(Searx, QStringLiteral("acme tools"), FetchThrough(web));
+        const SourceAnswer answer = trySource(Searx, QStringLiteral("acme tools"), fetchThrough(web));
         QCOMPARE(web.fetched(), QStringList{AcmeAddress});
         QCOMPARE(answer.status, status);
-        QCOMPARE(TrySummary(answer), summary);
+        QCOMPARE(trySummary(answer), summary);
     }
 
     void refusesABadTemplateWithoutFetching()
@@ -67,9 +67,9 @@ private Q_SLOTS:
         test::MemoryWeb web;
         SearchSource source = Searx;
         source.addressTemplate = QStringLiteral("http://searx.test/search?q=acme");
-        const SourceAnswer answer = TrySource(source, QStringLiteral("acme"), FetchThrough(web));
+        const SourceAnswer answer = trySource(source, QStringLiteral("acme"), fetchThrough(web));
         QCOMPARE(answer.status, AnswerStatus::BadSource);
-        QVERIFY2(TrySummary(answer).contains(QueryPlaceholder), qPrintable(TrySummary(answer)));
+        QVERIFY2(trySummary(answer).contains(QueryPlaceholder), qPrintable(trySummary(answer)));
         QVERIFY(web.fetched().isEmpty());
     }
 
@@ -79,9 +79,9 @@ private Q_SLOTS:
         const SourceFetch fetch = [](const QString&) {
             return SourceReply{QString::fromUtf8("{\"results\":[{\"url\":\"http://a.test/\"}]}"), 502, {}};
         };
-        const SourceAnswer answer = TrySource(Searx, QStringLiteral("acme"), fetch);
+        const SourceAnswer answer = trySource(Searx, QStringLiteral("acme"), fetch);
         QCOMPARE(answer.status, AnswerStatus::FailedStatus);
-        QCOMPARE(TrySummary(answer), QStringLiteral("Searx answered with status 502."));
+        QCOMPARE(trySummary(answer), QStringLiteral("Searx answered with status 502."));
     }
 };
 

@@ -40,7 +40,7 @@ inline bool storeAcmeSetup(const QString& engineHost, const QString& proxy = {},
     form.timeOutAdjustSlider.setValue(1);
     form.ProxyServer.setText(proxy);
     form.ProxyPort.setText(proxyPort);
-    SaveSettings(store, form, hosts, nullptr);
+    saveSettings(store, form, hosts, nullptr);
     return store.sync();
 }
 

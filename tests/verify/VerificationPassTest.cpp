@@ -48,7 +48,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(int, match);
         QFETCH(QString, excerpt);
-        QCOMPARE(CutExcerpt(page, match), excerpt);
+        QCOMPARE(cutExcerpt(page, match), excerpt);
     }
 
     void theExcerptComesFromTheFirstMatchIgnoringCase()
