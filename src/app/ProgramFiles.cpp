@@ -44,8 +44,8 @@ QString programPaths()
     text += QStringLiteral("Settings:         ") + SettingsStore::defaultFilePath() + QLatin1Char('\n');
     text += QStringLiteral("Start folder:     ") + QDir::currentPath() +
             QStringLiteral(" (holds the history; --folder DIR or --user-folder starts elsewhere)\n");
-    text += QStringLiteral("Results database: ") + QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath() +
-            QLatin1Char('\n');
+    text += QStringLiteral("Results database: ") +
+            QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath() + QLatin1Char('\n');
     text += QStringLiteral("Report:           ") + ResultsReport::defaultPath() + QLatin1Char('\n');
     text += shipped(QStringLiteral("Help page:        "), helpPagePath(), helpPagePath());
     for (const QString& clip : {QStringLiteral("Filecopy.avi"), QStringLiteral("search.avi")}) {

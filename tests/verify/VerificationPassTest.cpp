@@ -187,8 +187,9 @@ private Q_SLOTS:
                 throw std::bad_alloc();
             }
         };
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"),
-                                                           QStringLiteral("http://h/2")}));
+        QVERIFY_THROWS_EXCEPTION(
+            std::bad_alloc,
+            h.verify({QStringLiteral("acme"), QStringLiteral("http://h/1"), QStringLiteral("http://h/2")}));
         const QByteArray report = h.reportBytes();
         QVERIFY(report.contains("<a href=http://h/1>"));
         QVERIFY(report.endsWith("Returned:</font></th></tr>\r\n</table>\r\n"));
