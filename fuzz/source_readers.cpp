@@ -55,10 +55,15 @@ void checkFeed(const QString& body)
 {
     const SourceAnswer answer = readFeed(body, sourceOf(SourceKind::Feed), 200);
     checkShape(answer);
-    // A link's text may be cut into CDATA sections and plain text.
+    // A link's text may be cut into CDATA sections and plain text; a CDATA
+    // section may also hold the text "<![CDATA[" itself, so the delimiters
+    // cannot be told from the text when one does.
     QString withoutCdata = body;
     withoutCdata.remove(QStringLiteral("<![CDATA[")).remove(QStringLiteral("]]>"));
-    checkWebAddresses(answer, withoutCdata, !body.contains(u'&') && !body.contains(u'%'));
+    const bool literal = !body.contains(u'&') && !body.contains(u'%') &&
+                         body.count(QStringLiteral("<![CDATA[")) <= body.count(QStringLiteral("]]>")) &&
+                         !body.contains(QStringLiteral("<![CDATA[<![CDATA["));
+    checkWebAddresses(answer, withoutCdata, literal);
 }
 
 void checkResultsPage(const QString& body)
