@@ -120,6 +120,49 @@ private Q_SLOTS:
         QVERIFY(!plain.batch.json);
     }
 
+    // --connections N overrides the setting for one batch run: 1 to 16, and
+    // only with --batch; without it the run follows the setting.
+    void connections_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<int>("connections"); // 0: unset
+        const QString batch = QStringLiteral("--batch");
+        const QString option = QStringLiteral("--connections");
+        QTest::newRow("unset") << QStringList{batch} << CommandLine::RunBatch << 0;
+        QTest::newRow("one") << QStringList{batch, option, QStringLiteral("1")} << CommandLine::RunBatch << 1;
+        QTest::newRow("sixteen, with =")
+            << QStringList{QStringLiteral("--connections=16"), batch} << CommandLine::RunBatch << 16;
+        QTest::newRow("ten") << QStringList{batch, option, QStringLiteral("10")} << CommandLine::RunBatch
+                             << 10;
+        QTest::newRow("zero") << QStringList{batch, option, QStringLiteral("0")} << CommandLine::Refuse << 0;
+        QTest::newRow("seventeen") << QStringList{batch, option, QStringLiteral("17")} << CommandLine::Refuse
+                                   << 0;
+        QTest::newRow("negative") << QStringList{batch, QStringLiteral("--connections=-2")}
+                                  << CommandLine::Refuse << 0;
+        QTest::newRow("text") << QStringList{batch, option, QStringLiteral("many")} << CommandLine::Refuse
+                              << 0;
+        QTest::newRow("a fraction") << QStringList{batch, option, QStringLiteral("2.5")}
+                                    << CommandLine::Refuse << 0;
+        QTest::newRow("without its number") << QStringList{batch, option} << CommandLine::Refuse << 0;
+        QTest::newRow("without --batch")
+            << QStringList{option, QStringLiteral("4")} << CommandLine::Refuse << 0;
+    }
+
+    void connections()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(int, connections);
+        const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        QCOMPARE(line.action, action);
+        if (action == CommandLine::RunBatch) {
+            QCOMPARE(line.batch.connections.value_or(0), connections);
+        } else {
+            QVERIFY2(line.text.contains(QStringLiteral("connections")), qPrintable(line.text));
+        }
+    }
+
     // --schedule alone (last, or before another option) asks what is scheduled.
     void scheduleOptions_data()
     {
