@@ -40,8 +40,8 @@ int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
 // per-user folders.
 bool keepsUserFiles(const qv::CommandLine& line)
 {
-    return line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::runBatchSearch ||
-           line.action == qv::CommandLine::runWindow;
+    return line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::RunBatch ||
+           line.action == qv::CommandLine::RunWindow;
 }
 
 } // namespace
@@ -56,8 +56,8 @@ int main(int argc, char* argv[])
         err << "quorvane: " << problem << '\n';
         return 2;
     }
-    const bool startsSomewhere = line.action == qv::CommandLine::runWindow ||
-                                 line.action == qv::CommandLine::runBatchSearch ||
+    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
+                                 line.action == qv::CommandLine::RunBatch ||
                                  line.action == qv::CommandLine::ShowPaths;
     if (startsSomewhere && !line.folder.isEmpty()) {
         const QString problem = qv::enterStartFolder(line.folder);
@@ -85,9 +85,9 @@ int main(int argc, char* argv[])
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
         return 2;
-    case qv::CommandLine::runBatchSearch:
+    case qv::CommandLine::RunBatch:
         return runBatch(argc, argv, line.batch);
-    case qv::CommandLine::runWindow:
+    case qv::CommandLine::RunWindow:
         break;
     }
 #ifdef QUORVANE_WITH_WINDOW

@@ -204,7 +204,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         connectionCount = count;
     }
-    line.action = CommandLine::runBatchSearch;
+    line.action = CommandLine::RunBatch;
     line.batch.connections = connectionCount;
     line.batch.verbose = parser.isSet(verbose);
     line.batch.sites = parser.values(site);

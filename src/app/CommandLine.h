@@ -23,8 +23,8 @@ struct CommandLine
 {
     enum Action
     {
-        runWindow,
-        runBatchSearch,
+        RunWindow,
+        RunBatch,
         ShowHelp,
         ShowVersion,
         ShowPaths,
@@ -32,7 +32,7 @@ struct CommandLine
         Refuse
     };
 
-    Action action = runWindow;
+    Action action = RunWindow;
     BatchOptions batch;
     QString folder;   // the folder to start in (--folder, --user-folder); "" keeps the current one
     QString text;     // the help or version text, or why the arguments were refused

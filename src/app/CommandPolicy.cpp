@@ -6,7 +6,7 @@ bool Program::mayRun(WindowCommand command, SearchPhase phase)
 {
     switch (command) {
     case WindowCommand::StartSearch:
-    case WindowCommand::startNewSession:
+    case WindowCommand::NewSession:
     case WindowCommand::ExportResults:
     case WindowCommand::ClearDatabase:
     // A modal dialog opened inside the search's wait would hold the search

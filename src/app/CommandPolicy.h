@@ -6,7 +6,7 @@ namespace qv {
 enum class WindowCommand
 {
     StartSearch,
-    startNewSession,
+    NewSession,
     SaveResultsPage,
     ExportResults,
     ClearDatabase,

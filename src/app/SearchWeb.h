@@ -32,6 +32,8 @@ public:
         }
     }
 
+    bool fetchesAhead() const override { return m_prefetch != nullptr; }
+
     QString FetchPage(const QString& address) override
     {
         m_lastFromPrefetch = m_prefetching;

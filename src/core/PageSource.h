@@ -22,6 +22,9 @@ public:
     // a source may fetch them ahead; an empty list ends that. A source that
     // fetches one page at a time ignores it.
     virtual void expectPages(const QStringList& addresses) { Q_UNUSED(addresses); }
+    // Whether expected pages are fetched ahead, so that it pays to tell
+    // them before their turn.
+    virtual bool fetchesAhead() const { return false; }
 };
 
 } // namespace qv

@@ -1,11 +1,15 @@
 #include "session/AdditionalSites.h"
 
 #include "core/Context.h"
+#include "core/ExpectedPages.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
 #include "core/TextSearch.h"
 #include "core/WindowEffects.h"
 #include "harvest/Harvesters.h"
+
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -16,15 +20,60 @@ bool refused(FailureRule& rule, const CrawlFilter& mayCrawl, const QString& addr
     return mayCrawl && rule.test([&] { return !mayCrawl(address); });
 }
 
+QString withScheme(const QString& site)
+{
+    return containsText(site, QStringLiteral("http")) ? site : QStringLiteral("http://") + site;
+}
+
+// The pages of one crawl level. When the web fetches ahead, which entries
+// the filter lets through is asked before the crawl and their pages are
+// expected at once; else each entry is asked as its turn comes.
+class LevelPages
+{
+public:
+    LevelPages(Context& context, FailureRule& rule, const CrawlFilter& mayCrawl, const QStringList& entries)
+        : m_rule(rule), m_mayCrawl(mayCrawl)
+    {
+        if (!context.web.fetchesAhead() || context.form.killProg.value() == 1) {
+            return;
+        }
+        QStringList crawled;
+        for (const QString& entry : entries) {
+            m_allowed.push_back(!refused(rule, mayCrawl, entry));
+            if (m_allowed.back()) {
+                crawled << entry;
+            }
+        }
+        m_expected.emplace(context.web, crawled);
+    }
+
+    bool allowed(int index, const QString& entry) const
+    {
+        return size_t(index) < m_allowed.size() ? m_allowed[size_t(index)]
+                                                : !refused(m_rule, m_mayCrawl, entry);
+    }
+
+private:
+    FailureRule& m_rule;
+    const CrawlFilter& m_mayCrawl;
+    std::vector<bool> m_allowed;
+    std::optional<ExpectedPages> m_expected;
+};
+
 void crawlSites(Context& context, FailureRule& rule, const CrawlFilter& mayCrawl)
 {
     ListModel& sites = context.form.spiderSites;
     const int count = sites.count();
+    QStringList addresses;
+    for (int i = 0; i < count; ++i) {
+        addresses << withScheme(sites.at(i));
+    }
+    const LevelPages pages(context, rule, mayCrawl, addresses);
     for (int i = 0; i < count; ++i) {
         if (rule.test([&] { return !containsText(sites.at(i), QStringLiteral("http")); })) {
-            rule.step([&] { sites.replace(i, QStringLiteral("http://") + sites.at(i)); });
+            rule.step([&] { sites.replace(i, withScheme(sites.at(i))); });
         }
-        if (refused(rule, mayCrawl, sites.at(i))) {
+        if (!pages.allowed(i, sites.at(i))) {
             continue;
         }
         rule.step([&] { SpiderSite(context, sites.at(i), context.form.level1, mayCrawl); });
@@ -37,8 +86,9 @@ void crawlLevel(Context& context, FailureRule& rule, const ListModel& level, Lis
                 const CrawlFilter& mayCrawl)
 {
     const int count = level.count();
+    const LevelPages pages(context, rule, mayCrawl, level.entries());
     for (int i = 0; i < count; ++i) {
-        if (refused(rule, mayCrawl, level.at(i))) {
+        if (!pages.allowed(i, level.at(i))) {
             continue;
         }
         rule.step([&] { SpiderSite(context, level.at(i), target, mayCrawl); });

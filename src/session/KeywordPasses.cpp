@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/EngineHosts.h"
+#include "core/ExpectedPages.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
 #include "core/WindowEffects.h"
@@ -80,6 +81,7 @@ bool KeywordPasses::askEngines()
 {
     showEngineLabel(Infoseek);
     appendKeywordLine();
+    const ExpectedPages queries(m_engineWeb, engineAddresses());
     harvest(Infoseek);
     repaintResults();
     if (stopRequested()) {
@@ -110,6 +112,28 @@ bool KeywordPasses::askEngines()
     }
     askWebCrawler();
     return true;
+}
+
+// The queries of the engine steps, in the order the steps ask them.
+QStringList KeywordPasses::engineAddresses() const
+{
+    QStringList addresses;
+    const auto add = [&](int engine, int request) {
+        const EngineRow& row = engineTable()[engine];
+        addresses << EngineAddress(row, m_context.hosts.host(row.tag), m_queryText, request);
+    };
+    for (int engine : {Infoseek, Yahoo, Excite}) {
+        add(engine, 0);
+    }
+    for (int request = 0; request < engineTable()[AltaVista].requestsPerKeyword; ++request) {
+        add(AltaVista, request);
+    }
+    add(Lycos, 0);
+    add(HotBot, 0);
+    if (AsksEngine(engineTable()[WebCrawler], m_queryText)) {
+        add(WebCrawler, 0);
+    }
+    return addresses;
 }
 
 void KeywordPasses::appendKeywordLine()

@@ -29,6 +29,8 @@ public:
     // The simple request is answered with the document alone; the proxied
     // one with "HTTP/1.0 200 OK" and the like before it.
     static bool isAnswer(const QString& page);
+    void expectPages(const QStringList& addresses) override { m_web.expectPages(addresses); }
+    bool fetchesAhead() const override { return m_web.fetchesAhead(); }
     bool answered() const { return m_answered; }
     void reset() { m_answered = false; }
 
@@ -53,6 +55,7 @@ public:
 private:
     bool runPass();
     bool askEngines();
+    QStringList engineAddresses() const;
     bool askSources();
     void askSource(const SearchSource& source);
     void appendKeywordLine();

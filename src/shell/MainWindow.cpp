@@ -95,7 +95,7 @@ void MainWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    m_searchDependent = {{newSession, WindowCommand::startNewSession},
+    m_searchDependent = {{newSession, WindowCommand::NewSession},
                          {save, WindowCommand::SaveResultsPage},
                          {exportResults, WindowCommand::ExportResults},
                          {clear, WindowCommand::ClearDatabase}};
@@ -263,7 +263,7 @@ void MainWindow::showNotifications()
 
 void MainWindow::newSession()
 {
-    if (!m_program.mayRun(WindowCommand::startNewSession)) {
+    if (!m_program.mayRun(WindowCommand::NewSession)) {
         return;
     }
     startNewSession(m_program.form());

@@ -1,6 +1,7 @@
 #include "verify/Verification.h"
 
 #include "core/Context.h"
+#include "core/ExpectedPages.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
 #include "core/PageSource.h"
@@ -18,22 +19,6 @@
 namespace qv {
 
 namespace {
-
-// Tells the web which pages are fetched next for as long as it lives.
-class ExpectedPages
-{
-public:
-    ExpectedPages(PageSource& web, const QStringList& addresses) : m_web(web)
-    {
-        m_web.expectPages(addresses);
-    }
-    ~ExpectedPages() { m_web.expectPages({}); }
-    ExpectedPages(const ExpectedPages&) = delete;
-    ExpectedPages& operator=(const ExpectedPages&) = delete;
-
-private:
-    PageSource& m_web;
-};
 
 class VerificationPass
 {

@@ -17,8 +17,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<CommandLine::Action>("action");
-        QTest::newRow("nothing: the window") << QStringList{} << CommandLine::runWindow;
-        QTest::newRow("batch") << QStringList{QStringLiteral("--batch")} << CommandLine::runBatchSearch;
+        QTest::newRow("nothing: the window") << QStringList{} << CommandLine::RunWindow;
+        QTest::newRow("batch") << QStringList{QStringLiteral("--batch")} << CommandLine::RunBatch;
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << CommandLine::ShowHelp;
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << CommandLine::ShowVersion;
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << CommandLine::Refuse;
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, folder);
         const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
-        QVERIFY(line.action == CommandLine::runWindow || line.action == CommandLine::runBatchSearch);
+        QVERIFY(line.action == CommandLine::RunWindow || line.action == CommandLine::RunBatch);
         QCOMPARE(line.folder, folder);
     }
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
                               QStringLiteral("http://a/"), QStringLiteral("--site=b.example"),
                               QStringLiteral("--levels"), QStringLiteral("2"), QStringLiteral("--newsgroups"),
                               QStringLiteral("--verbose"), QStringLiteral("--json")});
-        QCOMPARE(line.action, CommandLine::runBatchSearch);
+        QCOMPARE(line.action, CommandLine::RunBatch);
         QCOMPARE(line.batch.sites, (QStringList{QStringLiteral("http://a/"), QStringLiteral("b.example")}));
         QCOMPARE(line.batch.levels, QStringLiteral("2"));
         QVERIFY(line.batch.newsgroups);
@@ -118,6 +118,49 @@ private Q_SLOTS:
         QVERIFY(!plain.batch.newsgroups);
         QVERIFY(!plain.batch.verbose);
         QVERIFY(!plain.batch.json);
+    }
+
+    // --connections N overrides the setting for one batch run: 1 to 16, and
+    // only with --batch; without it the run follows the setting.
+    void connections_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<int>("connections"); // 0: unset
+        const QString batch = QStringLiteral("--batch");
+        const QString option = QStringLiteral("--connections");
+        QTest::newRow("unset") << QStringList{batch} << CommandLine::RunBatch << 0;
+        QTest::newRow("one") << QStringList{batch, option, QStringLiteral("1")} << CommandLine::RunBatch << 1;
+        QTest::newRow("sixteen, with =")
+            << QStringList{QStringLiteral("--connections=16"), batch} << CommandLine::RunBatch << 16;
+        QTest::newRow("ten") << QStringList{batch, option, QStringLiteral("10")} << CommandLine::RunBatch
+                             << 10;
+        QTest::newRow("zero") << QStringList{batch, option, QStringLiteral("0")} << CommandLine::Refuse << 0;
+        QTest::newRow("seventeen") << QStringList{batch, option, QStringLiteral("17")} << CommandLine::Refuse
+                                   << 0;
+        QTest::newRow("negative") << QStringList{batch, QStringLiteral("--connections=-2")}
+                                  << CommandLine::Refuse << 0;
+        QTest::newRow("text") << QStringList{batch, option, QStringLiteral("many")} << CommandLine::Refuse
+                              << 0;
+        QTest::newRow("a fraction") << QStringList{batch, option, QStringLiteral("2.5")}
+                                    << CommandLine::Refuse << 0;
+        QTest::newRow("without its number") << QStringList{batch, option} << CommandLine::Refuse << 0;
+        QTest::newRow("without --batch")
+            << QStringList{option, QStringLiteral("4")} << CommandLine::Refuse << 0;
+    }
+
+    void connections()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(int, connections);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
+        QCOMPARE(line.action, action);
+        if (action == CommandLine::RunBatch) {
+            QCOMPARE(line.batch.connections.value_or(0), connections);
+        } else {
+            QVERIFY2(line.text.contains(QStringLiteral("connections")), qPrintable(line.text));
+        }
     }
 
     // --schedule alone (last, or before another option) asks what is scheduled.

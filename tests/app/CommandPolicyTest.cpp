@@ -21,7 +21,7 @@ private Q_SLOTS:
             const char* name;
             WindowCommand command;
         } commands[] = {{"Start Search", WindowCommand::StartSearch},
-                        {"New Session", WindowCommand::startNewSession},
+                        {"New Session", WindowCommand::NewSession},
                         {"Save Results Page", WindowCommand::SaveResultsPage},
                         {"Export Results", WindowCommand::ExportResults},
                         {"Clear Database", WindowCommand::ClearDatabase},

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "core/EngineHosts.h"
 #include "core/ListCommands.h"
+#include "session/EngineCatalogue.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/StoredSources.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace qv;
 using namespace qv::test;
@@ -61,6 +63,27 @@ public:
     QString pageUrl(int page) const { return url(page % Hosts, pagePath(page)); }
     static QString pagePath(int page) { return QStringLiteral("/s/p%1.html").arg(page); }
     QString siteUrl(int index) const { return url(index, QStringLiteral("/s")); }
+    // A page below a candidate, reached only by crawling the second level.
+    QString deepUrl(int page) const { return pageUrl(page) + QStringLiteral("/more.html"); }
+    static bool hasDeepPage(int page) { return page % 5 == 1; }
+    // The page the query-th engine query of a pass finds first.
+    QString engineFindUrl(int query) const
+    {
+        return url(query % Hosts, QStringLiteral("/e/%1.html").arg(query));
+    }
+
+    // Every query of the classic engines, in their order, on the first host.
+    QStringList engineQueryPaths() const
+    {
+        const QString prefix = QStringLiteral("http://") + host(0);
+        QStringList paths;
+        for (const EngineRow& row : engineTable()) {
+            for (int request = 0; request < row.requestsPerKeyword; ++request) {
+                paths << EngineAddress(row, host(0), QueryText(Keyword, false), request).mid(prefix.size());
+            }
+        }
+        return paths;
+    }
     ServerPacing& pacing(int index) { return m_modern ? m_httpWebs[index]->pacing : m_webs[index]->pacing(); }
 
     void setPage(int index, const QString& path, const QByteArray& body, const QByteArray& type = "text/html")
@@ -113,6 +136,24 @@ public:
         for (int index = 0; index < Hosts; ++index) {
             setPage(index, QStringLiteral("/s"), sites[index] + "</html>");
         }
+        for (int page = 0; page < Pages; ++page) {
+            if (hasDeepPage(page) && page % 7 != 3 && !(page == 11 && round == 1)) {
+                setPage(page % Hosts, pagePath(page), "<html>Acme <a href=\"more.html\">more</a></html>");
+                setPage(page % Hosts, pagePath(page) + QStringLiteral("/more.html"),
+                        "<html>more Acme</html>");
+            }
+        }
+        // Each engine query finds a page of its own and two of the sites'
+        // pages, some of them found by another query already.
+        const QStringList queries = engineQueryPaths();
+        for (int query = 0; query < queries.size(); ++query) {
+            const QString own = engineFindUrl(query);
+            setPage(query % Hosts, QUrl(own).path(), "<html>Acme again</html>");
+            setPage(0, queries.at(query),
+                    "<a href=\"" + own.toUtf8() + "\">e</a><a href=\"" +
+                        pageUrl((query * 5 + round) % Pages).toUtf8() + "\">e</a><a href=\"" +
+                        pageUrl((query * 3) % Pages).toUtf8() + "\">e</a>");
+        }
         setPage(0, QStringLiteral("/search?q=acme"),
                 "{\"results\":[{\"url\":\"" + pageUrl(round).toUtf8() + "\"}]}", "application/json");
     }
@@ -127,14 +168,14 @@ private:
     std::vector<std::unique_ptr<HttpLoopbackWeb>> m_httpWebs;
 };
 
-// The loopback sites are the additional sites, crawled one level deep.
+// The loopback sites are the additional sites, crawled two levels deep.
 void addSites(Program& program, const LoopbackHosts& web)
 {
     ClearList(program.form().spiderSites);
     for (int index = 0; index < Hosts; ++index) {
         program.form().spiderSites.append(web.siteUrl(index));
     }
-    program.form().spiderLevel.setText(QStringLiteral("1"));
+    program.form().spiderLevel.setText(QStringLiteral("2"));
 }
 
 QStringList rowsOf(Program& program, Table table)
@@ -249,6 +290,22 @@ private Q_SLOTS:
             QVERIFY(!expected.report.isEmpty());
             QCOMPARE(actual.report, expected.report);
         }
+        // On the classic web every engine query was harvested, in the
+        // engines' order, and the second crawl level was fetched.
+        const QStringList& first = serial.at(0).candidates;
+        if (!modern) {
+            qsizetype previous = -1;
+            for (int query = 0; query < web.engineQueryPaths().size(); ++query) {
+                const qsizetype at = first.indexOf(web.engineFindUrl(query));
+                QVERIFY2(at > previous, qPrintable(web.engineFindUrl(query)));
+                previous = at;
+            }
+        }
+        for (int page = 0; page < Pages; ++page) {
+            if (web.hasDeepPage(page) && page % 7 != 3) {
+                QVERIFY2(first.contains(web.deepUrl(page)), qPrintable(web.deepUrl(page)));
+            }
+        }
         // Something came and went between the rounds, so the lists compared
         // are not all empty.
         QVERIFY(!serial.at(1).resultLists.at(4).isEmpty());
@@ -294,9 +351,15 @@ private Q_SLOTS:
         addSites(program, web);
         QElapsedTimer sinceStop;
         bool verifying = false;
+        qsizetype linesSeen = 0;
         effects.onYield = [&] {
-            if (!verifying && program.form().results.count() > Pages) {
-                verifying = true; // the links are in: every page from now on stalls
+            if (verifying) {
+                return;
+            }
+            for (; !verifying && linesSeen < effects.lines.size(); ++linesSeen) {
+                verifying = effects.lines.at(linesSeen).startsWith(QStringLiteral("label:Scanning for "));
+            }
+            if (verifying) { // the links are in: every page from now on stalls
                 for (int host = 0; host < Hosts; ++host) {
                     web.pacing(host).setAnswerDelay([](const QByteArray&) { return 60'000; });
                 }
