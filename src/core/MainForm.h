@@ -27,8 +27,8 @@ public:
     TextValue site_to_add;
     ListModel spiderSites{QStringLiteral("spiderSites")};
     TextValue spiderLevel; // the drop-down's text: "", "1", "2" or "3"
-    ListModel level1{QStringLiteral("level1")};
-    ListModel level2{QStringLiteral("level2")};
+    ListModel level1{QStringLiteral("level1")}; // level1: the links found on the additional sites' pages
+    ListModel level2{QStringLiteral("level2")}; // level2: the links found one level further down
 
     // Newsgroups tab
     CheckValue checkNews;

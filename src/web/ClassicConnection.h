@@ -68,6 +68,8 @@ private:
     Completion m_completion;
     bool m_requestSent = false;
     bool m_overdue = false;
+    // The done flag that the window keeps as its timer Timer1's enabled
+    // state (a timer that never ticks); a plain flag here.
     bool m_done = true;
 };
 
