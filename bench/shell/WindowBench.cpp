@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "core/EngineHosts.h"
 #include "settings/PersistedLists.h"
+#include "settings/WebAccessSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/WidgetEffects.h"
 #include "support/loopback/LoopbackWeb.h"
@@ -41,9 +42,20 @@ private:
     QTemporaryDir m_root;
 };
 
+// The connections a search opens (--connections N), 1 when not given.
+int searchConnections()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const int at = arguments.indexOf(QStringLiteral("--connections"));
+    return at > 0 ? arguments.value(at + 1).toInt() : 1;
+}
+
 void storeSearch(const LoopbackWeb& web)
 {
     qv::SettingsStore store;
+    qv::WebAccessSettings webAccess;
+    webAccess.connections = searchConnections();
+    qv::saveWebAccess(store, webAccess);
     qv::MainForm form;
     qv::EngineHosts hosts;
     for (const QString& key : qv::EngineHosts::keys()) {
@@ -185,8 +197,10 @@ int main(int argc, char* argv[])
         }
         const double headless = median(headlessTimes);
         const double windowed = median(windowTimes);
-        std::printf("Search whose candidate list reaches %d entries, median of %d rounds taking turns\n",
-                    pages + 1, rounds);
+        std::printf(
+            "Search whose candidate list reaches %d entries over %d connection(s), median of %d rounds "
+            "taking turns\n",
+            pages + 1, searchConnections(), rounds);
         std::printf("  headless run:             %7.2f s (%d pages confirmed)\n", headless, headlessPages);
         std::printf("  from the window's click:  %7.2f s (%d pages confirmed)\n", windowed, windowPages);
         std::printf("  each round (headless / window):");
