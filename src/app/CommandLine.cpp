@@ -34,7 +34,9 @@ const QString Description =
                    "  4    another run is using the folder, or its lock cannot be taken\n"
                    "  129, 130, 131, 143\n"
                    "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
-                   "       clean stop");
+                   "       clean stop\n"
+                   "--schedule gives 0 when done or shown, 1 when not done (it says why), 2\n"
+                   "for bad arguments.");
 
 // The parser names the program by the path it was started as, or by a
 // placeholder before an application object exists (the help is printed
