@@ -37,6 +37,7 @@ Program::Program(WindowEffects& effects)
       })
 {
     m_modernSearch.fetch = [this](const QString& address) { return fetchModern(address); };
+    m_modernSearch.expectFetches = [this](const QStringList& addresses) { expectSourceQueries(addresses); };
 }
 
 Program::~Program() = default;
@@ -137,6 +138,7 @@ bool Program::prepareWebMode()
     settings.modernWeb = m_webModeOverride.value_or(settings.modernWeb);
     m_web.usePrefetch(nullptr);
     m_prefetch.reset();
+    m_sourcesAhead = false;
     if (!settings.modernWeb) {
         m_web.useModern(nullptr);
         m_session.setModernSearch(nullptr);
@@ -195,16 +197,25 @@ void Program::useConnections(int connections)
     m_web.usePrefetch(m_prefetch.get());
 }
 
+// The robots.txt fetches of the crawl stay one at a time: only the sources'
+// queries are fetched ahead.
+void Program::expectSourceQueries(const QStringList& addresses)
+{
+    m_web.expectPages(addresses);
+    m_sourcesAhead = m_prefetch && !addresses.isEmpty();
+}
+
 SourceReply Program::fetchModern(const QString& address)
 {
     SourceReply reply;
+    PageSource& web = m_sourcesAhead ? static_cast<PageSource&>(m_web) : *m_modernSource;
     try {
-        reply.body = m_modernSource->FetchPage(address);
+        reply.body = web.FetchPage(address);
     } catch (const StepFailure& failure) {
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
         return reply;
     }
-    const FetchResult& result = m_modernSource->lastResult();
+    const FetchResult& result = m_sourcesAhead ? m_prefetch->lastResult() : m_modernSource->lastResult();
     reply.httpStatus = result.status;
     if (result.status == 0 && result.outcome != FetchOutcome::Page) {
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);

@@ -130,6 +130,7 @@ private:
     void useModernFetch(const QString& extraCaFile);
     void useConnections(int connections);
     SourceReply fetchModern(const QString& address);
+    void expectSourceQueries(const QStringList& addresses);
     void collectWebWarnings();
     void collectWarnings();
     void notifyAfterSearch();
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<ClassicFetchPool> m_classicPool;
     std::unique_ptr<Prefetch> m_prefetch; // after the fetches it uses: it goes first
     int m_connections = 1;
+    bool m_sourcesAhead = false; // the sources' queries of a pass are fetched through m_prefetch
     SearchWeb m_web;
     std::optional<bool> m_webModeOverride;
     std::optional<int> m_connectionsOverride;

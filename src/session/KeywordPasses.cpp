@@ -15,6 +15,33 @@
 
 namespace qv {
 
+namespace {
+
+// Tells the modern search's fetch which queries come next for as long as it lives.
+class ExpectedQueries
+{
+public:
+    ExpectedQueries(const ModernSearch& modern, const QStringList& addresses) : m_modern(modern)
+    {
+        expect(addresses);
+    }
+    ~ExpectedQueries() { expect({}); }
+    ExpectedQueries(const ExpectedQueries&) = delete;
+    ExpectedQueries& operator=(const ExpectedQueries&) = delete;
+
+private:
+    void expect(const QStringList& addresses) const
+    {
+        if (m_modern.expectFetches) {
+            m_modern.expectFetches(addresses);
+        }
+    }
+
+    const ModernSearch& m_modern;
+};
+
+} // namespace
+
 bool AnswerWatch::isAnswer(const QString& page)
 {
     static const QRegularExpression statusLine(QStringLiteral("\\AHTTP/\\d+\\.\\d+ +(\\d{3})(?:[ \\r\\n]|$)"),
@@ -152,6 +179,7 @@ bool KeywordPasses::askSources()
     const SearchSources& sources = m_modern->sources;
     ProgressValue& bar = m_context.form.ProgressBar;
     appendKeywordLine();
+    const ExpectedQueries queries(*m_modern, sourceAddresses());
     for (const SearchSource& source : sources) {
         showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
         askSource(source);
@@ -165,6 +193,19 @@ bool KeywordPasses::askSources()
         }
     }
     return true;
+}
+
+// The queries of the sources a pass asks, in their order. A source that
+// cannot be asked sends none.
+QStringList KeywordPasses::sourceAddresses() const
+{
+    QStringList addresses;
+    for (const SearchSource& source : m_modern->sources) {
+        if (sourceProblem(source).isEmpty()) {
+            addresses << expandTemplate(source.addressTemplate, keyword());
+        }
+    }
+    return addresses;
 }
 
 // An answer that could not be read (an error page, a body that is not what

@@ -57,6 +57,7 @@ private:
     bool askEngines();
     QStringList engineAddresses() const;
     bool askSources();
+    QStringList sourceAddresses() const;
     void askSource(const SearchSource& source);
     void appendKeywordLine();
     bool askSingle(int engine);

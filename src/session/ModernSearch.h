@@ -4,6 +4,7 @@
 #include "sources/TrySource.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace qv {
 
@@ -14,6 +15,10 @@ struct ModernSearch
 {
     SearchSources sources;
     SourceFetch fetch;
+    // Tells `fetch` the addresses it is asked for next, in this order, so
+    // that it may fetch them ahead; an empty list ends that. Unset when
+    // the sources are fetched one at a time.
+    std::function<void(const QStringList& addresses)> expectFetches;
     QStringList problems; // each message once, in the order first met
 
     void noteProblem(const QString& message)

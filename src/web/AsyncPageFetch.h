@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/FetchResult.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -15,6 +17,7 @@ struct FetchedPage
     std::exception_ptr failure; // the StepFailure the fetch raised, thrown when handed out
     QString statusText;         // the fetch status the fetch ended with, "" for none
     QString connectError;       // the message of an attempt that could not even start, "" for none
+    FetchResult result;         // what the modern fetch came to, without its text; default elsewhere
 
     qsizetype heldBytes() const { return text.size() * qsizetype(sizeof(QChar)); }
 };

@@ -100,6 +100,8 @@ void ModernPageSource::start(const QString& address, Completion completion)
         page.text = result.outcome == FetchOutcome::Page ? result.text : QString();
         page.uncheckedReason = uncheckedReasonOf(result);
         page.statusText = fetchStatusText(result);
+        page.result = result;
+        page.result.text.clear();
         completion(page);
     };
     if (proxyFailure.reason.isEmpty()) {

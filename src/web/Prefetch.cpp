@@ -32,6 +32,7 @@ FetchedPage stoppedPage()
 {
     FetchedPage page;
     page.uncheckedReason = stoppedReason();
+    page.result.reason = stoppedReason();
     return page;
 }
 
@@ -194,6 +195,7 @@ QString Prefetch::handOut(const FetchedPage& page)
         m_effects.repaintStatusBar();
     }
     m_lastUncheckedReason = page.uncheckedReason;
+    m_lastResult = page.result;
     if (page.failure) {
         std::rethrow_exception(page.failure);
     }

@@ -41,6 +41,8 @@ public:
     void expectPages(const QStringList& addresses) override;
     QString FetchPage(const QString& address) override;
     QString uncheckedReason() const override { return m_lastUncheckedReason; }
+    // What the fetch of the page handed out last came to, without its text.
+    const FetchResult& lastResult() const { return m_lastResult; }
 
     // Cancels every open fetch at once: the page waited for comes out
     // unchecked, "stopped", and nothing starts until the next list.
@@ -78,6 +80,7 @@ private:
     qsizetype m_heldBytes = 0;
     bool m_stopped = false;
     QString m_lastUncheckedReason;
+    FetchResult m_lastResult;
     std::shared_ptr<bool> m_alive;
 };
 

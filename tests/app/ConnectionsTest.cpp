@@ -12,10 +12,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 using namespace qv;
 using namespace qv::test;
@@ -35,6 +37,67 @@ struct Outcome
     QStringList databaseRows;
     QByteArray report;
     QStringList unchecked;
+    QStringList trace; // every label with the candidates then listed, every move of the bar
+    QStringList warnings;
+};
+
+// A search's modern sources: their kinds, hosts and paths. Each asks the
+// first host or the second, and the later ones answer sooner, so that the
+// answers of a pass arrive out of the sources' order.
+struct SourceSetup
+{
+    QString name;
+    SourceKind kind;
+    int host;
+    QString path; // up to the query
+    int answerDelay;
+};
+
+const QList<SourceSetup>& sourceSetups()
+{
+    static const QList<SourceSetup> setups{
+        {QStringLiteral("page finder"), SourceKind::ResultsPage, 0, QStringLiteral("/find?q="), 120},
+        {QStringLiteral("json finder"), SourceKind::SearxngJson, 1, QStringLiteral("/search?q="), 80},
+        {QStringLiteral("alert feed"), SourceKind::Feed, 0, QStringLiteral("/feed?q="), 40},
+        {QStringLiteral("busy finder"), SourceKind::SearxngJson, 1, QStringLiteral("/busy?q="), 5},
+    };
+    return setups;
+}
+
+// When a source's query arrived at its server, and how long it waited there
+// for its answer, in milliseconds.
+struct SourceRequest
+{
+    qint64 arrivedAt;
+    int answerDelay;
+};
+
+// Whether one source's query arrived while another's still waited for its answer.
+bool requestsOverlap(const QList<SourceRequest>& requests)
+{
+    for (const SourceRequest& waiting : requests) {
+        for (const SourceRequest& other : requests) {
+            if (&other != &waiting && other.arrivedAt >= waiting.arrivedAt &&
+                other.arrivedAt < waiting.arrivedAt + waiting.answerDelay) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Records the labels as they are shown, with the candidates listed by then.
+class TracingEffects : public RecordingEffects
+{
+public:
+    void setProgressLabel(const QString& caption) override
+    {
+        RecordingEffects::setProgressLabel(caption);
+        trace << QStringLiteral("%1|%2").arg(caption).arg(results ? results->count() : -1);
+    }
+
+    QStringList trace;
+    const ListModel* results = nullptr;
 };
 
 // Several loopback hosts, classic or modern, serving the same pages.
@@ -104,14 +167,29 @@ public:
     }
 
     // Every answer after a delay of up to 40 ms, the same for the same
-    // request in every run, so that answers overtake each other.
+    // request in every run, so that answers overtake each other; the
+    // sources' queries after their own delays, noted as they arrive.
     void delayAnswers()
     {
+        m_clock.start();
         for (int index = 0; index < Hosts; ++index) {
-            pacing(index).setAnswerDelay([](const QByteArray& request) {
+            pacing(index).setAnswerDelay([this](const QByteArray& request) {
+                for (const SourceSetup& setup : sourceSetups()) {
+                    if (request.startsWith("GET " + setup.path.toUtf8())) {
+                        QMutexLocker lock(&m_sourceMutex);
+                        m_sourceRequests << SourceRequest{m_clock.elapsed(), setup.answerDelay};
+                        return setup.answerDelay;
+                    }
+                }
                 return int(QRandomGenerator(qHash(request, 19)).bounded(1, 40));
             });
         }
+    }
+    // The sources' queries since the last call.
+    QList<SourceRequest> takeSourceRequests()
+    {
+        QMutexLocker lock(&m_sourceMutex);
+        return std::exchange(m_sourceRequests, {});
     }
 
     // The pages as they stand in one round: some lose the keyword, some
@@ -154,8 +232,29 @@ public:
                         pageUrl((query * 5 + round) % Pages).toUtf8() + "\">e</a><a href=\"" +
                         pageUrl((query * 3) % Pages).toUtf8() + "\">e</a>");
         }
-        setPage(0, QStringLiteral("/search?q=acme"),
-                "{\"results\":[{\"url\":\"" + pageUrl(round).toUtf8() + "\"}]}", "application/json");
+        setSourceAnswers(round);
+    }
+
+    // Each source finds pages of its own and one that another found too;
+    // the last is too busy to answer.
+    void setSourceAnswers(int round)
+    {
+        const auto link = [&](int page) { return pageUrl(page).toUtf8(); };
+        setPage(0, QStringLiteral("/find?q=acme"),
+                "<a href=\"" + link(round + 1) + "\">a</a><a href=\"" + link(round + 5) + "\">b</a>");
+        setPage(1, QStringLiteral("/search?q=acme"),
+                "{\"results\":[{\"url\":\"" + link(round) + "\"},{\"url\":\"" + link(round + 5) + "\"}]}",
+                "application/json");
+        setPage(0, QStringLiteral("/feed?q=acme"),
+                "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title>"
+                "<entry><link href=\"" +
+                    link(round + 9) + "\"/></entry><entry><link href=\"" + link(round) +
+                    "\"/></entry></feed>",
+                "application/atom+xml");
+        if (m_modern) {
+            m_httpWebs[1]->setAnswer(QStringLiteral("/busy?q=acme"),
+                                     HttpAnswer{503, "Service Unavailable", {}, "busy", false, false});
+        }
     }
 
     int peakOpen(int index) { return pacing(index).peakOpen(); }
@@ -166,6 +265,9 @@ private:
     QList<quint16> m_ports;
     std::vector<std::unique_ptr<LoopbackWeb>> m_webs;
     std::vector<std::unique_ptr<HttpLoopbackWeb>> m_httpWebs;
+    QElapsedTimer m_clock;
+    QMutex m_sourceMutex;
+    QList<SourceRequest> m_sourceRequests;
 };
 
 // The loopback sites are the additional sites, crawled two levels deep.
@@ -209,8 +311,12 @@ private:
         saveSettings(store, form, hosts, nullptr);
         saveWebAccess(store, WebAccessSettings{modern, {}, 0});
         if (modern) {
-            saveSearchSources(store, {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
-                                                   web.url(0, QStringLiteral("/search?q={query}")), true}});
+            SearchSources sources;
+            for (const SourceSetup& setup : sourceSetups()) {
+                sources << SearchSource{setup.name, setup.kind,
+                                        web.url(setup.host, setup.path + QStringLiteral("{query}")), true};
+            }
+            saveSearchSources(store, sources);
         }
         QVERIFY(store.sync());
     }
@@ -223,11 +329,15 @@ private:
         QList<Outcome> outcomes;
         for (int round = 0; round < Rounds; ++round) {
             web.setRound(round);
-            RecordingEffects effects;
+            TracingEffects effects;
             Program program(effects);
             program.restore(nullptr);
             program.setConnectionsOverride(connections);
             addSites(program, web);
+            effects.results = &program.form().results;
+            QObject::connect(&program.form().ProgressBar, &ProgressValue::changed, [&](float value) {
+                effects.trace << QStringLiteral("bar:%1").arg(double(value), 0, 'g', 9);
+            });
             program.Command1_Click();
             program.save(nullptr);
             const MainForm& form = program.form();
@@ -246,6 +356,8 @@ private:
             for (const UncheckedPage& page : program.uncheckedPages()) {
                 outcome.unchecked << page.address;
             }
+            outcome.trace = effects.trace;
+            outcome.warnings = program.searchWarnings();
             outcomes << outcome;
         }
         return outcomes;
@@ -276,7 +388,9 @@ private Q_SLOTS:
             QCOMPARE(web.peakOpen(host), 1);
             web.pacing(host).resetPeak();
         }
+        const QList<SourceRequest> serialSources = web.takeSourceRequests();
         const QList<Outcome> parallel = searchRounds(modern, 8, web);
+        const QList<SourceRequest> parallelSources = web.takeSourceRequests();
 
         QCOMPARE(parallel.size(), Rounds);
         for (int round = 0; round < Rounds; ++round) {
@@ -289,6 +403,11 @@ private Q_SLOTS:
             QCOMPARE(actual.unchecked, expected.unchecked);
             QVERIFY(!expected.report.isEmpty());
             QCOMPARE(actual.report, expected.report);
+            QCOMPARE(actual.trace, expected.trace);
+            QCOMPARE(actual.warnings, expected.warnings);
+        }
+        if (modern) {
+            checkSourcesAsked(serial, serialSources, parallelSources, web);
         }
         // On the classic web every engine query was harvested, in the
         // engines' order, and the second crawl level was fetched.
@@ -316,6 +435,29 @@ private Q_SLOTS:
             busiest = std::max(busiest, web.peakOpen(host));
         }
         QCOMPARE(busiest, 2);
+    }
+
+    // Every source was asked in every round, one query at a time with one
+    // connection and at once with several; each source's links came in,
+    // and the busy one was warned of.
+    void checkSourcesAsked(const QList<Outcome>& serial, const QList<SourceRequest>& serialSources,
+                           const QList<SourceRequest>& parallelSources, const LoopbackHosts& web)
+    {
+        const qsizetype asked = sourceSetups().size() * Rounds;
+        QCOMPARE(serialSources.size(), asked);
+        QCOMPARE(parallelSources.size(), asked);
+        QVERIFY(!requestsOverlap(serialSources));
+        QVERIFY(requestsOverlap(parallelSources));
+        const QStringList& first = serial.at(0).candidates;
+        for (int page : {0, 1, 5, 9}) {
+            QVERIFY2(first.contains(web.pageUrl(page)), qPrintable(web.pageUrl(page)));
+        }
+        for (const SourceSetup& setup : sourceSetups()) {
+            const QString label =
+                QStringLiteral("Searching ") + setup.name + QStringLiteral(" for ") + Keyword;
+            QVERIFY2(serial.at(0).trace.filter(label).size() == 1, qPrintable(label));
+        }
+        QVERIFY(serial.at(0).warnings.contains(QStringLiteral("busy finder answered with status 503.")));
     }
 
     // Every page answers only after a minute; Stop pressed while eight
