@@ -45,14 +45,12 @@ void DemoWeb::serveHttps(const test::CertificateFiles& certificate)
 DemoWeb::Start DemoWeb::start()
 {
     stop();
-    QSettings state(m_stateFile, QSettings::IniFormat);
-    Ports saved;
+    const Ports saved = savedPorts(m_stateFile);
     bool haveSaved = true;
     for (Site site : AllSites) {
-        saved.of(site) = static_cast<quint16>(state.value(portKey(site), 0).toUInt());
-        saved.secureOf(site) = static_cast<quint16>(state.value(securePortKey(site), 0).toUInt());
         haveSaved = haveSaved && saved.of(site) != 0;
     }
+    QSettings state(m_stateFile, QSettings::IniFormat);
     Start outcome = Start::Continued;
     int round = state.value(RoundKey, 0).toInt();
     // An https port never served before is picked now; the history holds
@@ -195,6 +193,17 @@ void DemoWeb::beginRound(int round)
             secure.setPage(page.key(), page.value());
         }
     }
+}
+
+Ports DemoWeb::savedPorts(const QString& stateFile)
+{
+    QSettings state(stateFile, QSettings::IniFormat);
+    Ports saved;
+    for (Site site : AllSites) {
+        saved.of(site) = static_cast<quint16>(state.value(portKey(site), 0).toUInt());
+        saved.secureOf(site) = static_cast<quint16>(state.value(securePortKey(site), 0).toUInt());
+    }
+    return saved;
 }
 
 void DemoWeb::save() const

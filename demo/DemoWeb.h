@@ -51,6 +51,8 @@ public:
     void stop();
 
     const Ports& ports() const { return m_ports; }
+    // The ports a state file keeps, 0 for a site it names none of.
+    static Ports savedPorts(const QString& stateFile);
     int round() const; // the round being served; 0 before the first query
 
 private:

@@ -77,18 +77,7 @@ private:
         return DemoFolders(m_folders->dataHome() + QStringLiteral("/Quorvane-demo"));
     }
 
-    Ports savedPorts() const
-    {
-        QSettings state(demoFolders().stateFile(), QSettings::IniFormat);
-        Ports ports;
-        for (Site site : AllSites) {
-            ports.of(site) =
-                static_cast<quint16>(state.value(QStringLiteral("ports/") + siteName(site)).toUInt());
-            ports.secureOf(site) =
-                static_cast<quint16>(state.value(QStringLiteral("secure-ports/") + siteName(site)).toUInt());
-        }
-        return ports;
-    }
+    Ports savedPorts() const { return DemoWeb::savedPorts(demoFolders().stateFile()); }
 
     QStringList storedHttpsPages(const QString& section) const
     {

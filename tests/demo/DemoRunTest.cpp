@@ -86,16 +86,7 @@ private:
         return {outcome.exitCode, outcome.errorOutput};
     }
 
-    Ports savedPorts() const
-    {
-        QSettings state(demoFolders().stateFile(), QSettings::IniFormat);
-        Ports ports;
-        for (Site site : AllSites) {
-            ports.of(site) =
-                static_cast<quint16>(state.value(QStringLiteral("ports/") + siteName(site)).toUInt());
-        }
-        return ports;
-    }
+    Ports savedPorts() const { return DemoWeb::savedPorts(demoFolders().stateFile()); }
 
     // The pages of one result group as the demo's settings store keeps them,
     // without the group header entry.
