@@ -294,12 +294,21 @@ void MainWindow::saveResultsPage()
         refreshCommands();
         return;
     }
-    const QString target = Dialogs::saveFileName(this, saveResultsRequest());
+    writeChosenFile(saveResultsRequest(), m_lastSaveName,
+                    [this](const QString& target) { return copyReport(m_program.reportPath(), target); });
+}
+
+// Asks for the file, remembers the name for the next time, writes it and
+// says why when that failed.
+void MainWindow::writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
+                                 const std::function<QString(const QString& target)>& write)
+{
+    const QString target = Dialogs::saveFileName(this, request);
     if (target.isEmpty()) {
         return;
     }
-    m_lastSaveName = target;
-    const QString failure = copyReport(m_program.reportPath(), target);
+    lastName = target;
+    const QString failure = write(target);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
@@ -321,15 +330,8 @@ void MainWindow::exportResults()
     if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
-    const QString target = Dialogs::saveFileName(this, exportResultsRequest());
-    if (target.isEmpty()) {
-        return;
-    }
-    m_lastExportName = target;
-    const QString failure = writeResultsFile(m_program, target);
-    if (!failure.isEmpty()) {
-        Dialogs::message(this, failure, QString(), MessageButtons::Ok);
-    }
+    writeChosenFile(exportResultsRequest(), m_lastExportName,
+                    [this](const QString& target) { return writeResultsFile(m_program, target); });
 }
 
 Dialogs::SaveRequest MainWindow::exportResultsRequest() const

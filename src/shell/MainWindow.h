@@ -5,6 +5,7 @@
 #include "shell/WindowPlacement.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -36,6 +37,8 @@ public:
 
     // What File > Export Results... asks the file dialog.
     Dialogs::SaveRequest exportResultsRequest() const;
+    void writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
+                         const std::function<QString(const QString& target)>& write);
 
     // The File and View menus' commands.
     void newSession();
