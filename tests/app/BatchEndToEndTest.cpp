@@ -20,13 +20,6 @@ namespace {
 // Infoseek's result page for the keyword "acme"; every other engine finds nothing.
 const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 
-struct BatchOutcome
-{
-    int exitCode = -1;
-    QString errorOutput;
-    QString summary() const { return errorOutput.trimmed().split(QLatin1Char('\n')).last(); }
-};
-
 } // namespace
 
 class BatchEndToEndTest : public QObject
@@ -37,12 +30,9 @@ private:
     std::unique_ptr<TestFolders> m_folders;
     std::unique_ptr<LoopbackWeb> m_web;
 
-    BatchOutcome runBatch(const QStringList& options = {})
+    ChildOutcome runBatch(const QStringList& options = {})
     {
-        QProcess process;
-        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
-        const ChildOutcome outcome = awaitChild(process);
-        return {outcome.exitCode, outcome.errorOutput};
+        return runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
     }
 
     void storeSetup(const QStringList& keywords)
@@ -108,11 +98,12 @@ private Q_SLOTS:
         const QString p1 = m_web->url(QStringLiteral("/p1.html"));
         const QString p2 = m_web->url(QStringLiteral("/p2.html"));
 
-        BatchOutcome first = runBatch();
+        ChildOutcome first = runBatch();
         QCOMPARE(first.exitCode, 0);
         QVERIFY(first.errorOutput.contains(QStringLiteral("Searching Infoseek for acme\n")));
         QVERIFY(first.errorOutput.contains(QStringLiteral("Scanning for acme in ") + p2));
-        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QCOMPARE(batchSummary(first),
+                 QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
         QCOMPARE(storedList(QStringLiteral("new_sites")),
                  (QStringList{QStringLiteral("**** acme:"), p1, p2}));
         QCOMPARE(storedList(QStringLiteral("results")), (QStringList{QStringLiteral("acme"), p1, p2}));
@@ -123,18 +114,20 @@ private Q_SLOTS:
                                   "&lt;html&gt;made by acme&lt;/html&gt;</td></tr>"));
 
         m_web->setPage(QStringLiteral("/p2.html"), "<html>nothing to see</html>");
-        BatchOutcome second = runBatch();
+        ChildOutcome second = runBatch();
         QCOMPARE(second.exitCode, 0);
-        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 1, Returned: 0"));
+        QCOMPARE(batchSummary(second),
+                 QStringLiteral("New This Time: 0, Still There: 1, Gone: 1, Returned: 0"));
         QCOMPARE(storedList(QStringLiteral("removed_sites_text")),
                  (QStringList{QStringLiteral("acme"), QStringLiteral("TM Removed from site")}));
         QCOMPARE(storedUrls(Table::Gone), QStringList{p2 + QStringLiteral(" acme 1")});
         QVERIFY(report().contains("<tr><td>TM Removed from site</td></tr>"));
 
         m_web->setPage(QStringLiteral("/p2.html"), "<html>ACME is back</html>");
-        BatchOutcome third = runBatch();
+        ChildOutcome third = runBatch();
         QCOMPARE(third.exitCode, 0);
-        QCOMPARE(third.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 1"));
+        QCOMPARE(batchSummary(third),
+                 QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 1"));
         QCOMPARE(storedList(QStringLiteral("returned_sites")),
                  (QStringList{QStringLiteral("**** acme:"), p2}));
         QVERIFY(storedUrls(Table::Gone).isEmpty());
@@ -147,7 +140,7 @@ private Q_SLOTS:
         storeSetup({QStringLiteral("acme")});
         m_web->setPage(QStringLiteral("/"), "<a href=\"p3.html\">three</a>");
         m_web->setPage(QStringLiteral("//p3.html"), "acme three");
-        const BatchOutcome outcome = runBatch({QStringLiteral("--site"), m_web->host() + QStringLiteral("/"),
+        const ChildOutcome outcome = runBatch({QStringLiteral("--site"), m_web->host() + QStringLiteral("/"),
                                                QStringLiteral("--levels"), QStringLiteral("1")});
         QCOMPARE(outcome.exitCode, 0);
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("Spidering ") + m_web->url(QStringLiteral("/"))));
@@ -163,11 +156,12 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(garbage);
         }
-        const BatchOutcome outcome = runBatch();
+        const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY(
             outcome.errorOutput.contains(QStringLiteral("The results database QVN.mdb could not be opened")));
-        QCOMPARE(outcome.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QCOMPARE(batchSummary(outcome),
+                 QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
         QFile file(m_folders->work() + QStringLiteral("/QVN.mdb"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
@@ -181,26 +175,26 @@ private Q_SLOTS:
         const QString elsewhere = m_folders->work() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         auto runIn = [](const QString& folder, const QStringList& options) {
-            QProcess process;
-            startBatch(process, QStringLiteral(QUORVANE_BINARY), folder, options);
-            const ChildOutcome outcome = awaitChild(process);
-            return BatchOutcome{outcome.exitCode, outcome.errorOutput};
+            return runBatchChild(QStringLiteral(QUORVANE_BINARY), folder, options);
         };
         const QString userFolder = m_folders->dataHome() + QStringLiteral("/Quorvane");
 
-        const BatchOutcome first = runIn(m_folders->work(), {QStringLiteral("--user-folder")});
+        const ChildOutcome first = runIn(m_folders->work(), {QStringLiteral("--user-folder")});
         QCOMPARE(first.exitCode, 0);
-        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
-        const BatchOutcome second = runIn(elsewhere, {QStringLiteral("--user-folder")});
-        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0"));
+        QCOMPARE(batchSummary(first),
+                 QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        const ChildOutcome second = runIn(elsewhere, {QStringLiteral("--user-folder")});
+        QCOMPARE(batchSummary(second),
+                 QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0"));
         QVERIFY(QFile::exists(userFolder + QStringLiteral("/QVN.mdb")));
         QVERIFY(!QFile::exists(m_folders->work() + QStringLiteral("/QVN.mdb")));
         QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/QVN.mdb")));
 
         const QString named = m_folders->work() + QStringLiteral("/made/for/it");
-        const BatchOutcome third =
+        const ChildOutcome third =
             runIn(elsewhere, {QStringLiteral("--user-folder"), QStringLiteral("--folder"), named});
-        QCOMPARE(third.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
+        QCOMPARE(batchSummary(third),
+                 QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0"));
         QVERIFY(QFile::exists(named + QStringLiteral("/QVN.mdb")));
 
         QProcess paths;

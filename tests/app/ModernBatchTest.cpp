@@ -23,13 +23,6 @@ const QString SourcePath = QStringLiteral("/search?q=acme&format=json");
 // Infoseek's query for "acme", as the classic web asks it.
 const QString InfoseekQuery = QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100");
 
-struct BatchOutcome
-{
-    int exitCode = -1;
-    QString errorOutput;
-    QString summary() const { return errorOutput.trimmed().split(QLatin1Char('\n')).last(); }
-};
-
 } // namespace
 
 // The headless run on the modern web over https, as a child process, against
@@ -47,12 +40,9 @@ private:
 
     QString page(const QString& path) const { return loopbackUrl(QStringLiteral("https"), m_https, path); }
 
-    BatchOutcome runBatch(const QStringList& options = {})
+    ChildOutcome runBatch(const QStringList& options = {})
     {
-        QProcess process;
-        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
-        const ChildOutcome outcome = awaitChild(process);
-        return {outcome.exitCode, outcome.errorOutput};
+        return runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work(), options);
     }
 
     // The engines' hosts lead to the plain port, the source to the https one.
@@ -124,11 +114,12 @@ private Q_SLOTS:
         storeSetup(true);
         const QStringList both{page(QStringLiteral("/p1.html")), page(QStringLiteral("/p2.html"))};
 
-        const BatchOutcome first = runBatch();
+        const ChildOutcome first = runBatch();
         QCOMPARE(first.exitCode, 0);
         QVERIFY(first.errorOutput.contains(QStringLiteral("Searching finder for acme\n")));
-        QCOMPARE(first.summary(), QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0, "
-                                                 "Could Not Be Checked: 0"));
+        QCOMPARE(batchSummary(first),
+                 QStringLiteral("New This Time: 2, Still There: 0, Gone: 0, Returned: 0, "
+                                "Could Not Be Checked: 0"));
         QCOMPARE(storedUrls(Table::Current), both);
 
         HttpAnswer failing;
@@ -136,10 +127,11 @@ private Q_SLOTS:
         failing.reason = "Internal Server Error";
         failing.body = "<html>acme, but broken</html>";
         m_web->setAnswer(QStringLiteral("/p2.html"), failing);
-        const BatchOutcome second = runBatch();
+        const ChildOutcome second = runBatch();
         QCOMPARE(second.exitCode, 0);
-        QCOMPARE(second.summary(), QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 0, "
-                                                  "Could Not Be Checked: 1"));
+        QCOMPARE(batchSummary(second),
+                 QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 0, "
+                                "Could Not Be Checked: 1"));
         QVERIFY2(second.errorOutput.contains(QStringLiteral("1 page could not be checked")),
                  qPrintable(second.errorOutput));
         QCOMPARE(storedUrls(Table::Current), both);
@@ -150,10 +142,11 @@ private Q_SLOTS:
                               ">" + p2 + "</a></td></th><tr><td>acme: status 500 Internal Server Error"));
 
         m_web->setPage(QStringLiteral("/p2.html"), "<html>made by acme</html>");
-        const BatchOutcome third = runBatch();
+        const ChildOutcome third = runBatch();
         QCOMPARE(third.exitCode, 0);
-        QCOMPARE(third.summary(), QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0, "
-                                                 "Could Not Be Checked: 0"));
+        QCOMPARE(batchSummary(third),
+                 QStringLiteral("New This Time: 0, Still There: 2, Gone: 0, Returned: 0, "
+                                "Could Not Be Checked: 0"));
         QVERIFY(!report().contains("Could Not Be Checked"));
     }
 
@@ -175,11 +168,11 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(bool, modern);
         storeSetup(setting);
-        const BatchOutcome outcome = runBatch(options);
+        const ChildOutcome outcome = runBatch(options);
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(requested(SourcePath), modern);
         QCOMPARE(requested(InfoseekQuery), !modern);
-        QCOMPARE(outcome.summary().endsWith(QStringLiteral("Could Not Be Checked: 0")), modern);
+        QCOMPARE(batchSummary(outcome).endsWith(QStringLiteral("Could Not Be Checked: 0")), modern);
         QCOMPARE(storedUrls(Table::Current).size(), modern ? 2 : 0);
         // The override holds for the run only.
         SettingsStore store;
@@ -192,7 +185,7 @@ private Q_SLOTS:
         SettingsStore store;
         saveSearchSources(store, {});
         QVERIFY(store.sync());
-        const BatchOutcome outcome = runBatch();
+        const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 3);
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("no search source is turned on")));
         QVERIFY(m_web->requests().isEmpty());

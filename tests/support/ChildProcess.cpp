@@ -27,4 +27,16 @@ ChildOutcome awaitChild(QProcess& process, int timeoutMs)
     return outcome;
 }
 
+ChildOutcome runBatchChild(const QString& program, const QString& workFolder, const QStringList& options)
+{
+    QProcess process;
+    startBatch(process, program, workFolder, options);
+    return awaitChild(process);
+}
+
+QString batchSummary(const ChildOutcome& outcome)
+{
+    return outcome.errorOutput.trimmed().split(QLatin1Char('\n')).last();
+}
+
 } // namespace qv::test

@@ -24,4 +24,11 @@ void startBatch(QProcess& process, const QString& program, const QString& workFo
 // the time.
 ChildOutcome awaitChild(QProcess& process, int timeoutMs = 60000);
 
+// Runs `program --batch options...` in `workFolder` to its end.
+ChildOutcome runBatchChild(const QString& program, const QString& workFolder,
+                           const QStringList& options = {});
+
+// The last line a batch run wrote to standard error: its summary.
+QString batchSummary(const ChildOutcome& outcome);
+
 } // namespace qv::test
