@@ -3,6 +3,7 @@
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
+#include "session/SourceReplies.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/StoredSources.h"
 #include "verify/Verification.h"
@@ -207,20 +208,17 @@ void Program::expectSourceQueries(const QStringList& addresses)
 
 SourceReply Program::fetchModern(const QString& address)
 {
-    SourceReply reply;
     PageSource& web = m_sourcesAhead ? static_cast<PageSource&>(m_web) : *m_modernSource;
+    QString body;
     try {
-        reply.body = web.FetchPage(address);
+        body = web.FetchPage(address);
     } catch (const StepFailure& failure) {
+        SourceReply reply;
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
         return reply;
     }
     const FetchResult& result = m_sourcesAhead ? m_prefetch->lastResult() : m_modernSource->lastResult();
-    reply.httpStatus = result.status;
-    if (result.status == 0 && result.outcome != FetchOutcome::Page) {
-        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);
-    }
-    return reply;
+    return modernSourceReply(address, body, result);
 }
 
 // What only the modern web can have survived.
