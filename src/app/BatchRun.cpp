@@ -47,12 +47,14 @@ int exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      int status)
+// A run that checked no page gives empty groups, whatever the lists still
+// hold from the search before.
+void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
+    const MainForm nothingFound;
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(outcome.searched ? form : nothingFound, outcome));
         out.flush();
     }
 }
@@ -72,7 +74,7 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
+            printResultsJson(MainForm(), {{}, {program.folderLockProblem()}, 4, false});
         }
         return 4;
     }
@@ -109,7 +111,7 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const int status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, {program.uncheckedPages(), warnings, status, program.checkedPages()});
     }
     return status;
 }

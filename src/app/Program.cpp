@@ -99,6 +99,7 @@ void Program::Command1_Click()
     if (m_session.isRunning()) {
         return; // the search under way collects its warnings when it ends
     }
+    m_sessionRan = false;
     if (!holdFolder()) {
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
@@ -110,6 +111,7 @@ void Program::Command1_Click()
     if (!prepareWebMode()) {
         return;
     }
+    m_sessionRan = true;
     m_session.Command1_Click();
     collectWarnings();
     notifyAfterSearch();

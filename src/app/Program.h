@@ -6,8 +6,8 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
-#include "notify/AfterSearchNotifications.h"
 #include "core/UncheckedPage.h"
+#include "notify/AfterSearchNotifications.h"
 #include "report/ResultsReport.h"
 #include "session/ModernSearch.h"
 #include "session/SearchSession.h"
@@ -73,6 +73,9 @@ public:
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
+    // The last Start Search checked pages: false when it was refused, had
+    // no source to ask, could ask nothing, or was stopped before.
+    bool checkedPages() const { return m_sessionRan && m_session.checkedPages(); }
     // Stop: the search ends at its next stop test, and every connection
     // open for pages ahead is cancelled at once.
     void Command3_Click();
@@ -168,6 +171,7 @@ private:
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
     int m_exitStatus = 0;
+    bool m_sessionRan = false; // the last Start Search got as far as the session
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "report/ResultsExport.h"
 
+#include "core/ValidText.h"
 #include "report/ResultPages.h"
 
 #include <QJsonArray>
@@ -14,14 +15,22 @@ namespace {
 // reading it must know about; new fields alone do not raise it.
 constexpr int JsonFormatVersion = 1;
 
+// A text as the document holds it: a lone surrogate (a history written
+// before such addresses were refused may hold one) would come out as an
+// escape that names no character.
+QString jsonText(const QString& text)
+{
+    return withLoneSurrogatesReplaced(text);
+}
+
 QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group)
 {
     QJsonArray pages;
     const QList<ResultPage> found = resultPages(form, group);
     for (const ResultPage& page : found) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), page.keyword},
-                                 {QStringLiteral("address"), page.address},
-                                 {QStringLiteral("excerpt"), page.excerpt}});
+        pages.append(QJsonObject{{QStringLiteral("keyword"), jsonText(page.keyword)},
+                                 {QStringLiteral("address"), jsonText(page.address)},
+                                 {QStringLiteral("excerpt"), jsonText(page.excerpt)}});
     }
     return {{QStringLiteral("title"), group.title},
             {QStringLiteral("count"), static_cast<int>(found.size())},
@@ -32,9 +41,9 @@ QJsonArray uncheckedArray(const UncheckedPages& unchecked)
 {
     QJsonArray pages;
     for (const UncheckedPage& page : unchecked) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), page.keyword},
-                                 {QStringLiteral("address"), page.address},
-                                 {QStringLiteral("reason"), page.reason}});
+        pages.append(QJsonObject{{QStringLiteral("keyword"), jsonText(page.keyword)},
+                                 {QStringLiteral("address"), jsonText(page.address)},
+                                 {QStringLiteral("reason"), jsonText(page.reason)}});
     }
     return pages;
 }
@@ -55,10 +64,15 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
     for (const ResultGroupInfo& group : resultGroups()) {
         groups.insert(group.key, groupObject(form, group));
     }
+    QJsonArray warnings;
+    for (const QString& warning : outcome.warnings) {
+        warnings.append(jsonText(warning));
+    }
     const QJsonObject document{{QStringLiteral("format_version"), JsonFormatVersion},
+                               {QStringLiteral("searched"), outcome.searched},
                                {QStringLiteral("groups"), groups},
                                {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked)},
-                               {QStringLiteral("warnings"), QJsonArray::fromStringList(outcome.warnings)},
+                               {QStringLiteral("warnings"), warnings},
                                {QStringLiteral("exit_status"), outcome.exitStatus}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }

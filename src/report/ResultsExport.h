@@ -15,6 +15,9 @@ struct SearchOutcome
     UncheckedPages unchecked;
     QStringList warnings; // one plain-text line each
     int exitStatus = 0;
+    // False when the run checked no page: the groups are then empty, not
+    // the results of a search.
+    bool searched = true;
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

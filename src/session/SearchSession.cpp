@@ -43,10 +43,10 @@ class SessionRun
 {
 public:
     SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying,
-               ModernSearch* modern)
+               bool& checkedPages, ModernSearch* modern)
         : m_context(context), m_form(context.form), m_effects(context.effects),
           m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying),
-          m_modern(modern)
+          m_checkedPages(checkedPages), m_modern(modern)
     {}
 
     // Returns false when the search ran out of memory: it ended there as a
@@ -57,7 +57,9 @@ public:
         bool enoughMemory = true;
         try {
             KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
-            if (passes.run()) {
+            // With nothing asked the report would only lose the last
+            // search's pages: it is left as a stop leaves it.
+            if (passes.run() && !nothingCouldBeAsked(m_form.results)) {
                 verify();
             } else {
                 stopSearchAnimation();
@@ -103,6 +105,7 @@ private:
         step([&] { m_effects.loadClip(Animation::Animation2, QStringLiteral("search.avi")); });
         step([&] { m_effects.setAnimationVisible(Animation::Animation2, true); });
         step([&] { m_effects.playClip(Animation::Animation2); });
+        m_checkedPages = true;
         step([&] {
             if (m_verifyResults) {
                 const FlagWhile verifying(m_verifying);
@@ -145,6 +148,7 @@ private:
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
     bool& m_verifying;
+    bool& m_checkedPages;
     ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
@@ -162,7 +166,8 @@ void SearchSession::Command1_Click()
         return;
     }
     const FlagWhile running(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_modern).run();
+    m_checkedPages = false;
+    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_checkedPages, m_modern).run();
 }
 
 void SearchSession::Command3_Click()

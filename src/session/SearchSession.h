@@ -31,6 +31,10 @@ public:
     bool ranOutOfMemory() const { return m_outOfMemory; }
     // From the call of VerifyResults until it returns: the report is being written.
     bool isVerifying() const { return m_verifying; }
+    // The last search came as far as checking its pages. A stop before
+    // that, or passes that could ask nothing and found nothing to check,
+    // leave the report and the history as they were.
+    bool checkedPages() const { return m_checkedPages; }
 
 private:
     Context& m_context;
@@ -39,6 +43,7 @@ private:
     bool m_running = false;
     bool m_outOfMemory = false;
     bool m_verifying = false;
+    bool m_checkedPages = false;
 };
 
 } // namespace qv

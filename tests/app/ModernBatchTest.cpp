@@ -11,6 +11,9 @@
 #include "support/httpweb/TestCertificates.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -177,6 +180,66 @@ private Q_SLOTS:
         // The override holds for the run only.
         SettingsStore store;
         QCOMPARE(loadWebAccess(store).modernWeb, setting);
+    }
+
+    void aRunThatAskedNothingLeavesTheReport_data()
+    {
+        QTest::addColumn<int>("failure"); // 0: no source turned on, else the source's answer
+
+        QTest::newRow("the source answers 503") << 503;
+        QTest::newRow("the source's answer is cut short") << 200;
+        QTest::newRow("no source turned on") << 0;
+    }
+
+    // A first run finds p1 and p2; a second that could ask nothing leaves
+    // the report and the history as they were, and its JSON says it
+    // searched nothing, whatever the lists hold from the first.
+    void aRunThatAskedNothingLeavesTheReport()
+    {
+        QFETCH(int, failure);
+        storeSetup(true);
+        const ChildOutcome first = runBatch({QStringLiteral("--json")});
+        QCOMPARE(first.exitCode, 0);
+        const QJsonObject found = QJsonDocument::fromJson(first.output.toUtf8()).object();
+        QCOMPARE(found.value(QStringLiteral("searched")).toBool(false), true);
+        QCOMPARE(found.value(QStringLiteral("groups"))
+                     .toObject()
+                     .value(QStringLiteral("new"))
+                     .toObject()
+                     .value(QStringLiteral("count")),
+                 QJsonValue(2));
+        const QByteArray firstReport = report();
+        QVERIFY(firstReport.contains("p2.html"));
+
+        if (failure == 0) {
+            SettingsStore store;
+            saveSearchSources(store, {});
+            QVERIFY(store.sync());
+        } else {
+            HttpAnswer answer;
+            answer.status = failure;
+            answer.reason = failure == 200 ? "OK" : "Service Unavailable";
+            answer.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+            answer.body = "{\"results\":[{\"url\":\"" + page(QStringLiteral("/p1.html")).toUtf8() + "\"}]}" +
+                          QByteArray(200, ' ');
+            answer.cutAfter = failure == 200 ? answer.body.size() - 100 : -1;
+            m_web->setAnswer(SourcePath, answer);
+        }
+        const ChildOutcome second = runBatch({QStringLiteral("--json")});
+        QCOMPARE(second.exitCode, 3);
+        QCOMPARE(report(), firstReport);
+        QCOMPARE(storedUrls(Table::Current),
+                 (QStringList{page(QStringLiteral("/p1.html")), page(QStringLiteral("/p2.html"))}));
+        QVERIFY(storedUrls(Table::Gone).isEmpty());
+        const QJsonObject none = QJsonDocument::fromJson(second.output.toUtf8()).object();
+        QCOMPARE(none.value(QStringLiteral("searched")), QJsonValue(false));
+        QCOMPARE(none.value(QStringLiteral("exit_status")), QJsonValue(3));
+        const QJsonObject groups = none.value(QStringLiteral("groups")).toObject();
+        QCOMPARE(groups.size(), 4);
+        for (const QJsonValue& group : groups) {
+            QCOMPARE(group.toObject().value(QStringLiteral("count")), QJsonValue(0));
+        }
+        QVERIFY(!none.value(QStringLiteral("warnings")).toArray().isEmpty());
     }
 
     void aModernRunWithNoSourceOnEndsWithStatus3()
