@@ -234,9 +234,9 @@ void Program::collectWebWarnings()
     }
     if (!m_unchecked.isEmpty()) {
         m_searchWarnings
-            << QStringLiteral("%1 could not be checked (no answer, a time-out, a TLS failure, status "
-                              "5xx or 429): %2 left as %3, and listed under \"Could Not Be Checked\" "
-                              "in the report.")
+            << QStringLiteral("%1 could not be checked (no answer, an answer that broke off, a time-out, "
+                              "a TLS failure, a status that gives no page): %2 left as %3, and listed "
+                              "under \"Could Not Be Checked\" in the report.")
                    .arg(m_unchecked.size() == 1 ? QStringLiteral("1 page")
                                                 : QStringLiteral("%1 pages").arg(m_unchecked.size()),
                         m_unchecked.size() == 1 ? QStringLiteral("its record was")
@@ -296,8 +296,9 @@ void Program::collectWarnings()
         m_web.isModern() ? QStringLiteral("search source") : QStringLiteral("search engine");
     if (keywordLines > 0 && unanswered.size() == keywordLines) {
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
-                                           "wrong?): the stored pages were left as they were.")
-                                .arg(asked);
+                                           "wrong?): the stored pages %2 left as they were.")
+                                .arg(asked, m_session.checkedPages() ? QStringLiteral("were")
+                                                                     : QStringLiteral("and the report were"));
         m_exitStatus = 3;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "

@@ -1,5 +1,6 @@
 #include "web/ModernFetcher.h"
 
+#include "ModernAnswers.h"
 #include "core/Version.h"
 #include "support/httpweb/HttpLoopbackWeb.h"
 #include "support/httpweb/LoopbackProxy.h"
@@ -21,107 +22,12 @@ using qv::test::LoopbackProxy;
 using qv::test::loopbackUrl;
 using qv::test::LoopbackWeb;
 using qv::test::TestCertificates;
+using namespace qv::test::answers;
 
 Q_DECLARE_METATYPE(qv::test::HttpAnswer)
 Q_DECLARE_METATYPE(qv::FetchOutcome)
 
 namespace {
-
-constexpr int waitMs = 20000;
-
-FetchResult fetchOnce(ModernFetcher& fetcher, const QString& address)
-{
-    FetchResult result;
-    bool done = false;
-    fetcher.start(address, [&](const FetchResult& r) {
-        result = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, waitMs)) {
-        result.reason = QStringLiteral("the test gave up waiting");
-    }
-    return result;
-}
-
-// The zlib stream HTTP calls deflate: qCompress without its length prefix.
-QByteArray deflated(const QByteArray& data)
-{
-    return qCompress(data).mid(4);
-}
-
-quint32 crc32Of(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray littleEndian32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
-}
-
-// A gzip member: its header, the raw deflate data inside the zlib stream,
-// the CRC-32 and the length.
-QByteArray gzipped(const QByteArray& data)
-{
-    const QByteArray rawDeflate = deflated(data).mid(2).chopped(4);
-    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + rawDeflate +
-           littleEndian32(crc32Of(data)) + littleEndian32(static_cast<quint32>(data.size()));
-}
-
-HttpAnswer page(const QByteArray& body, const QByteArray& contentType = "text/html")
-{
-    HttpAnswer answer;
-    answer.headers.append({"Content-Type", contentType});
-    answer.body = body;
-    return answer;
-}
-
-HttpAnswer encoded(const QByteArray& body, const QByteArray& encoding)
-{
-    HttpAnswer answer = page(body);
-    answer.headers.append({"Content-Encoding", encoding});
-    return answer;
-}
-
-HttpAnswer status(int code, const QByteArray& reason)
-{
-    HttpAnswer answer = page("<html>status page</html>");
-    answer.status = code;
-    answer.reason = reason;
-    return answer;
-}
-
-HttpAnswer bodiless(int code, const QByteArray& reason)
-{
-    HttpAnswer answer = status(code, reason);
-    answer.body.clear();
-    return answer;
-}
-
-HttpAnswer cutAfter(HttpAnswer answer, qsizetype bytes, bool reset)
-{
-    answer.cutAfter = bytes;
-    answer.resetWhenCut = reset;
-    return answer;
-}
-
-HttpAnswer redirectTo(int code, const QByteArray& location)
-{
-    HttpAnswer answer = bodiless(code, "Moved");
-    if (!location.isNull()) {
-        answer.headers.append({QByteArray("Location"), location});
-    }
-    return answer;
-}
 
 QString tlsReason(QSslError::SslError error)
 {
@@ -139,8 +45,6 @@ private Q_SLOTS:
     void initTestCase();
     void answers_data();
     void answers();
-    void answersThatAreNoPage_data();
-    void answersThatAreNoPage();
     void sendsTheRequestHeaders();
     void redirects_data();
     void redirects();
@@ -267,97 +171,6 @@ void ModernFetcherTest::answers()
     QCOMPARE(result.text, text);
     QCOMPARE(result.statusLine, statusLine);
     QCOMPARE(result.finalAddress, QUrl(address).toString());
-}
-
-// Answers whose status line came but which give no page to check: the
-// transfer broke off, the body could not be decoded, or the final status is
-// none a plain GET should get. None of them may read as a page, or its
-// record would go to Gone.
-void ModernFetcherTest::answersThatAreNoPage_data()
-{
-    QTest::addColumn<bool>("overTls");
-    QTest::addColumn<HttpAnswer>("answer");
-    QTest::addColumn<QString>("statusLine");
-    QTest::addColumn<QString>("reason"); // or several, split by "|"
-
-    const QByteArray body = "<html><body>Brightkettle " + QByteArray(3000, 'k') + "</body></html>";
-    const QString ok = QStringLiteral("HTTP/1.1 200 OK");
-    const QString ended = QStringLiteral("the connection ended before the whole answer had come");
-    // Qt reports the closed connection, or ends the answer there as if
-    // whole; the length announced tells the cut then.
-    const QString shortOf =
-        QStringLiteral("the answer ended after 60 of the %1 bytes it announced|").arg(body.size());
-    QTest::newRow("closed after 60 bytes")
-        << false << cutAfter(page(body), 60, false) << ok << shortOf + ended;
-    QTest::newRow("reset after 60 bytes") << true << cutAfter(page(body), 60, true) << ok << shortOf + ended;
-    HttpAnswer chunked = page(body);
-    chunked.chunked = true;
-    QTest::newRow("chunked, reset in a chunk") << false << cutAfter(chunked, 250, true) << ok << ended;
-    QTest::newRow("chunked, closed in a chunk") << false << cutAfter(chunked, 250, false) << ok << ended;
-    QTest::newRow("chunked, closed between chunks") << true << cutAfter(chunked, 212, false) << ok << ended;
-    // Qt reports the 403 or the closed connection, whichever it met first;
-    // the length announced tells the cut in the first case.
-    QTest::newRow("403 cut short")
-        << false << cutAfter(status(403, "Forbidden"), 10, false) << QStringLiteral("HTTP/1.1 403 Forbidden")
-        << QStringLiteral("the answer ended after 10 of the 24 bytes it announced|") + ended;
-    const QString undecodable = QStringLiteral("the answer's compressed body could not be decoded");
-    QByteArray broken = gzipped(body);
-    broken.replace(10, 40, QByteArray(40, '\xff'));
-    QTest::newRow("broken gzip") << false << encoded(broken, "gzip") << ok << undecodable;
-    QTest::newRow("broken deflate") << true << encoded("not a zlib stream at all", "deflate") << ok
-                                    << undecodable;
-    HttpAnswer hinted = page(body);
-    hinted.interim = {"HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload"};
-    // Qt's HTTP client (6.4) passes on 100 Continue only and ends the fetch
-    // with any other informational answer.
-    QTest::newRow("103 first") << false << hinted << QStringLiteral("HTTP/1.1 103 Early Hints")
-                               << QStringLiteral("status 103 Early Hints, and no final answer");
-    const auto unusable = [](int code) {
-        return QStringLiteral("status %1 Moved without a usable Location").arg(code);
-    };
-    const auto moved = [](int code) { return QStringLiteral("HTTP/1.1 %1 Moved").arg(code); };
-    QTest::newRow("302 without Location") << false << redirectTo(302, {}) << moved(302) << unusable(302);
-    QTest::newRow("301 to an empty Location") << true << redirectTo(301, "") << moved(301) << unusable(301);
-    QTest::newRow("303 to ftp") << false << redirectTo(303, "ftp://127.0.0.1/x") << moved(303)
-                                << unusable(303);
-    QTest::newRow("307 to no address")
-        << false << redirectTo(307, "http://[::1") << moved(307) << unusable(307);
-    QTest::newRow("308 without Location") << true << redirectTo(308, {}) << moved(308) << unusable(308);
-    QTest::newRow("304") << false << bodiless(304, "Not Modified")
-                         << QStringLiteral("HTTP/1.1 304 Not Modified")
-                         << QStringLiteral("status 304 Not Modified");
-    QTest::newRow("204") << true << bodiless(204, "No Content") << QStringLiteral("HTTP/1.1 204 No Content")
-                         << QStringLiteral("status 204 No Content");
-    HttpAnswer partial = status(206, "Partial Content");
-    partial.headers.append({QByteArray("Content-Range"), QByteArray("bytes 0-23/5000")});
-    QTest::newRow("206") << false << partial << QStringLiteral("HTTP/1.1 206 Partial Content")
-                         << QStringLiteral("status 206 Partial Content");
-    QTest::newRow("407") << false << status(407, "Proxy Authentication Required")
-                         << QStringLiteral("HTTP/1.1 407 Proxy Authentication Required")
-                         << QStringLiteral("status 407 Proxy Authentication Required");
-}
-
-void ModernFetcherTest::answersThatAreNoPage()
-{
-    QFETCH(bool, overTls);
-    QFETCH(HttpAnswer, answer);
-    QFETCH(QString, statusLine);
-    QFETCH(QString, reason);
-    const QString path = QStringLiteral("/no-page/") + QString::number(qHash(QTest::currentDataTag()));
-    m_web->setAnswer(path, answer);
-    const QString address = overTls ? loopbackUrl(QStringLiteral("https"), m_https, path)
-                                    : loopbackUrl(QStringLiteral("http"), m_http, path);
-    const FetchResult result = fetchOnce(*m_fetcher, address);
-    QVERIFY2(reason.split(u'|').contains(result.reason), qPrintable(result.reason));
-    QCOMPARE(result.outcome, FetchOutcome::Unchecked);
-    QCOMPARE(result.text, QString());
-    QCOMPARE(result.statusLine, statusLine);
-    QCOMPARE(result.finalAddress, address);
-    // The next fetch on the same server reads its own page.
-    m_web->setPage(QStringLiteral("/after"), "after");
-    const QString after = overTls ? loopbackUrl(QStringLiteral("https"), m_https, QStringLiteral("/after"))
-                                  : loopbackUrl(QStringLiteral("http"), m_http, QStringLiteral("/after"));
-    QCOMPARE(fetchOnce(*m_fetcher, after).text, QStringLiteral("after"));
 }
 
 void ModernFetcherTest::sendsTheRequestHeaders()
