@@ -188,11 +188,12 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
     if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
         return {};
     }
-    if (status == 0 || isRedirectFailure(error)) {
-        return failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
-    }
     if (status >= 300 && status < 400 && error == QNetworkReply::ProtocolUnknownError) {
         return {}; // a redirect to no http or https address: the status says it
+    }
+    // A redirect's status stays when the hop it leads to gets no answer.
+    if (status == 0 || (status >= 300 && status < 400) || isRedirectFailure(error)) {
+        return failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
     }
     return brokenAnswerReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
 }

@@ -225,6 +225,10 @@ void ModernFetcherTest::redirects_data()
     m_web->setRedirect(QStringLiteral("/loop/b"), "/loop/a");
     QTest::newRow("loop") << https(QStringLiteral("/loop/a")) << FetchOutcome::Unchecked
                           << https(QStringLiteral("/loop/a")) << QStringLiteral("more than 10 redirects");
+    const QString nowhere = LoopbackWeb::refusingUrl(QStringLiteral("/landing"));
+    m_web->setRedirect(QStringLiteral("/to-nowhere"), nowhere.toLatin1(), 307);
+    QTest::newRow("to a host that refuses") << http(QStringLiteral("/to-nowhere")) << FetchOutcome::Unchecked
+                                            << nowhere << QStringLiteral("no connection: connection refused");
     m_web->setRedirect(QStringLiteral("/to-http"), http(QStringLiteral("/landing")).toLatin1());
     // The final address is the one refused, so the status shows where it led.
     QTest::newRow("https to http refused")
