@@ -47,12 +47,11 @@ int exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      int status)
+void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(form, outcome));
         out.flush();
     }
 }
@@ -64,6 +63,7 @@ int runBatchSearch(const BatchOptions& options)
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
     Program program(effects);
+    program.setNamingSettingsSections(true);
     program.restore(nullptr);
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
@@ -72,7 +72,7 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
+            printResultsJson(MainForm(), {{}, {program.folderLockProblem()}, 4});
         }
         return 4;
     }
@@ -109,7 +109,7 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const int status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, {program.uncheckedPages(), warnings, status, program.pageListings()});
     }
     return status;
 }
