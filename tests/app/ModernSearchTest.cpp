@@ -238,6 +238,24 @@ private Q_SLOTS:
         QVERIFY(program.form().results.isEmpty());
     }
 
+    // The additional sites are searched without a source: the crawl runs,
+    // and the search says what it did not do, with status 0.
+    void aSearchWithSitesButNoSourceCrawlsThem()
+    {
+        m_web->setPage(QStringLiteral("/"), "<a href=\"p1.html\">one</a>");
+        const auto run = search({source(SourceKind::SearxngJson, QStringLiteral("/ask?q={query}"), false)},
+                                {url(QStringLiteral("/"))});
+        Program& program = run->program;
+        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(program.searchWarnings(),
+                 QStringList{"No search source is turned on (Tools > Search Sources...): only the additional "
+                             "sites were crawled, and the pages found before checked."});
+        QVERIFY(pagesOf(program.form().listNew).contains(url(QStringLiteral("//p1.html"))));
+        for (const QByteArray& request : m_web->requests()) {
+            QVERIFY2(!request.startsWith("GET /ask"), request.constData());
+        }
+    }
+
     void theCrawlHonoursRobotsTxt_data()
     {
         QTest::addColumn<HttpAnswer>("robots");
