@@ -3,6 +3,7 @@
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
@@ -104,7 +105,7 @@ void Program::Command1_Click()
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
         m_searchWarnings = {folderLockProblem()};
-        m_exitStatus = 4;
+        m_exitStatus = ExitStatus::FolderInUse;
         return;
     }
     m_unchecked.clear();
@@ -163,8 +164,8 @@ bool Program::prepareWebMode()
         m_searchWarnings << QStringLiteral("The modern web is on, but no search source is turned on (%1) and "
                                            "no additional site is listed: nothing was searched.")
                                 .arg(settingsPlace(QStringLiteral("Tools > Search Sources..."),
-                                                   SearchSourcesSection));
-        m_exitStatus = 3;
+                                                   settingSection(SettingKey::SourceCount)));
+        m_exitStatus = ExitStatus::NothingAnswered;
         return false;
     }
     return true;
@@ -274,26 +275,26 @@ void Program::collectWebWarnings()
 void Program::collectWarnings()
 {
     m_searchWarnings.clear();
-    m_exitStatus = 0;
+    m_exitStatus = ExitStatus::Ran;
     if (m_session.ranOutOfMemory()) {
         m_searchWarnings << QStringLiteral(
             "The search ran out of memory and was ended there, as Stop ends it: the report and the "
             "result lists hold what it had found until then.");
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         m_searchWarnings << database;
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_historyFailures.isEmpty()) {
         m_searchWarnings << m_historyFailures.describe(ResultsDatabase::defaultFileName());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_report.writeProblem().isEmpty()) {
         m_searchWarnings << QStringLiteral("The report %1 could not be written (%2).")
                                 .arg(m_report.path(), m_report.writeProblem());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (m_form.results.refusedAppends() > 0) {
         m_searchWarnings << QStringLiteral(
@@ -328,7 +329,7 @@ void Program::collectUnansweredWarning()
         return;
     }
     const QString sourcesPlace =
-        settingsPlace(QStringLiteral("Tools > Search Sources..."), SearchSourcesSection);
+        settingsPlace(QStringLiteral("Tools > Search Sources..."), settingSection(SettingKey::SourceCount));
     if (m_web.isModern() && m_modernSearch.sources.isEmpty()) {
         m_searchWarnings << QStringLiteral(
                                 "No search source is turned on (%1): only the additional sites were "
@@ -347,14 +348,15 @@ void Program::collectUnansweredWarning()
                                 "answer on today's web (their names are not found, or they refuse the "
                                 "connection). To search today's web, turn on the modern web in %1 and the "
                                 "sources to ask in %2. The stored pages were left as they were.")
-                                .arg(settingsPlace(QStringLiteral("Tools > Web Access..."), WebAccessSection),
+                                .arg(settingsPlace(QStringLiteral("Tools > Web Access..."),
+                                                   settingSection(SettingKey::ModernWeb)),
                                      sourcesPlace);
-        m_exitStatus = 3;
+        m_exitStatus = ExitStatus::NothingAnswered;
     } else if (unanswered.size() == keywordLines) {
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
                                            "wrong?): the stored pages were left as they were.")
                                 .arg(asked);
-        m_exitStatus = 3;
+        m_exitStatus = ExitStatus::NothingAnswered;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "
                                            "they were.")

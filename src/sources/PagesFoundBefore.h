@@ -13,10 +13,8 @@ class SettingsStore;
 // Gone. The classic web never asks it.
 inline const QString PagesFoundBeforeName = QStringLiteral("Pages found before");
 
-// Its switch, kept in the settings file's section of its own under "On";
-// on unless the section says "0" or "false".
-inline const QString PagesFoundBeforeSection = QStringLiteral("PagesFoundBefore");
-
+// Its switch, kept in the settings file's section of its own
+// (SettingKey::PagesFoundBeforeOn); on unless it says "0" or "false".
 bool loadPagesFoundBefore(SettingsStore& store);
 void savePagesFoundBefore(SettingsStore& store, bool on);
 

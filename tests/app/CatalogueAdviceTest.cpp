@@ -79,7 +79,7 @@ private Q_SLOTS:
         program.restore(nullptr);
         program.Command1_Click();
 
-        QCOMPARE(program.exitStatus(), 3);
+        QCOMPARE(program.exitStatus(), ExitStatus::NothingAnswered);
         const QString said = program.searchWarnings().join(u'\n');
         QVERIFY2(said.contains(QStringLiteral("No search engine answered at all")), qPrintable(said));
         QCOMPARE(said.contains(QStringLiteral("no longer answer on today's web")), catalogueGone);

@@ -97,8 +97,9 @@ private:
 
     static QList<GroupedPage> groupedPages(const Program& program)
     {
-        const QByteArray json = resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
-                                                             program.exitStatus(), program.pageListings()});
+        const QByteArray json =
+            resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
+                                         exitCode(program.exitStatus()), program.pageListings()});
         const QJsonObject groups = QJsonDocument::fromJson(json).object().value(u"groups").toObject();
         QList<GroupedPage> pages;
         for (const QString& key : groups.keys()) {
@@ -233,7 +234,7 @@ private Q_SLOTS:
         m_web->setPage(QStringLiteral("/lost.html"), "<html>made by others</html>");
         const auto second = search();
         QCOMPARE(groupsOf(second->program), (QStringList{"gone /lost.html", "still_there /kept.html"}));
-        QCOMPARE(second->program.exitStatus(), 3);
+        QCOMPARE(second->program.exitStatus(), ExitStatus::NothingAnswered);
         QVERIFY(second->program.searchWarnings().join(u'\n').contains(
             QStringLiteral("No search source answered at all")));
     }
