@@ -67,6 +67,7 @@ int runBatchSearch(const BatchOptions& options)
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
     Program program(effects);
+    program.setNamingSettingsSections(true);
     program.restore(nullptr);
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
@@ -75,8 +76,9 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(),
-                             {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), false});
+            printResultsJson(
+                MainForm(),
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false});
         }
         return exitCode(ExitStatus::FolderInUse);
     }
@@ -113,8 +115,8 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form,
-                         {program.uncheckedPages(), warnings, exitCode(status), program.checkedPages()});
+        printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
+                                program.checkedPages()});
     }
     return exitCode(status);
 }

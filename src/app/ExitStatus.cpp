@@ -60,7 +60,8 @@ const QList<ExitStatusMeaning>& exitStatusMeanings()
         {{exitCode(ExitStatus::NothingAnswered)},
          QStringLiteral("no search engine (on the modern web: no search source) answered at all (the stored "
                         "pages are left as they were, and so is the report when nothing else was found to "
-                        "check), or a modern search has no source turned on; wins over 1")},
+                        "check), or a modern search has neither a source turned on nor an additional site to "
+                        "crawl; wins over 1")},
         {{exitCode(ExitStatus::FolderInUse)},
          QStringLiteral("another run is using the folder's results database, or its lock cannot be taken "
                         "(nothing is touched)")},

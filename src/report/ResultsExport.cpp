@@ -1,5 +1,6 @@
 #include "report/ResultsExport.h"
 
+#include "core/PageListings.h"
 #include "core/ValidText.h"
 #include "report/ResultPages.h"
 
@@ -23,27 +24,38 @@ QString jsonText(const QString& text)
     return withLoneSurrogatesReplaced(text);
 }
 
-QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group)
+// A page's fields, with the sources that listed it when they are known.
+QJsonObject pageObject(const QString& keyword, const QString& address, const QString& textField,
+                       const QString& text, const PageListings* listings)
+{
+    QJsonObject page{{QStringLiteral("keyword"), jsonText(keyword)},
+                     {QStringLiteral("address"), jsonText(address)},
+                     {textField, jsonText(text)}};
+    if (listings) {
+        page.insert(QStringLiteral("sources"),
+                    QJsonArray::fromStringList(listings->sourcesOf(keyword, address)));
+    }
+    return page;
+}
+
+QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group, const PageListings* listings)
 {
     QJsonArray pages;
     const QList<ResultPage> found = resultPages(form, group);
     for (const ResultPage& page : found) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), jsonText(page.keyword)},
-                                 {QStringLiteral("address"), jsonText(page.address)},
-                                 {QStringLiteral("excerpt"), jsonText(page.excerpt)}});
+        pages.append(
+            pageObject(page.keyword, page.address, QStringLiteral("excerpt"), page.excerpt, listings));
     }
     return {{QStringLiteral("title"), group.title},
             {QStringLiteral("count"), static_cast<int>(found.size())},
             {QStringLiteral("pages"), pages}};
 }
 
-QJsonArray uncheckedArray(const UncheckedPages& unchecked)
+QJsonArray uncheckedArray(const UncheckedPages& unchecked, const PageListings* listings)
 {
     QJsonArray pages;
     for (const UncheckedPage& page : unchecked) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), jsonText(page.keyword)},
-                                 {QStringLiteral("address"), jsonText(page.address)},
-                                 {QStringLiteral("reason"), jsonText(page.reason)}});
+        pages.append(pageObject(page.keyword, page.address, QStringLiteral("reason"), page.reason, listings));
     }
     return pages;
 }
@@ -62,18 +74,19 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QJsonObject groups;
     for (const ResultGroupInfo& group : resultGroups()) {
-        groups.insert(group.key, groupObject(form, group));
+        groups.insert(group.key, groupObject(form, group, outcome.listings));
     }
     QJsonArray warnings;
     for (const QString& warning : outcome.warnings) {
         warnings.append(jsonText(warning));
     }
-    const QJsonObject document{{QStringLiteral("format_version"), JsonFormatVersion},
-                               {QStringLiteral("searched"), outcome.searched},
-                               {QStringLiteral("groups"), groups},
-                               {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked)},
-                               {QStringLiteral("warnings"), warnings},
-                               {QStringLiteral("exit_status"), outcome.exitStatus}};
+    const QJsonObject document{
+        {QStringLiteral("format_version"), JsonFormatVersion},
+        {QStringLiteral("searched"), outcome.searched},
+        {QStringLiteral("groups"), groups},
+        {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked, outcome.listings)},
+        {QStringLiteral("warnings"), warnings},
+        {QStringLiteral("exit_status"), outcome.exitStatus}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

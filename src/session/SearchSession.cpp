@@ -49,6 +49,8 @@ public:
           m_checkedPages(checkedPages), m_modern(modern)
     {}
 
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
+
     // Returns false when the search ran out of memory: it ended there as a
     // stop ends, with what it had gathered and verified until then.
     bool run()
@@ -57,9 +59,11 @@ public:
         bool enoughMemory = true;
         try {
             KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
+            const bool ranThrough = passes.run();
+            m_catalogueUnreached = passes.catalogueUnreached();
             // With nothing asked the report would only lose the last
             // search's pages: it is left as a stop leaves it.
-            if (passes.run() && !nothingCouldBeAsked(m_form.results)) {
+            if (ranThrough && !nothingCouldBeAsked(m_form.results)) {
                 verify();
             } else {
                 stopSearchAnimation();
@@ -152,6 +156,7 @@ private:
     ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace
@@ -166,8 +171,11 @@ void SearchSession::Command1_Click()
         return;
     }
     const FlagWhile running(m_running);
+    m_catalogueUnreached = false;
     m_checkedPages = false;
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_checkedPages, m_modern).run();
+    SessionRun run(m_context, m_verifyResults, m_verifying, m_checkedPages, m_modern);
+    m_outOfMemory = !run.run();
+    m_catalogueUnreached = run.catalogueUnreached();
 }
 
 void SearchSession::Command3_Click()

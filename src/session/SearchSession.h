@@ -35,6 +35,9 @@ public:
     // that, or passes that could ask nothing and found nothing to check,
     // leave the report and the history as they were.
     bool checkedPages() const { return m_checkedPages; }
+    // The last search was on the classic web, and every query of the
+    // catalogue's engines failed for a name not found or a refusal.
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
 
 private:
     Context& m_context;
@@ -44,6 +47,7 @@ private:
     bool m_outOfMemory = false;
     bool m_verifying = false;
     bool m_checkedPages = false;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace qv
