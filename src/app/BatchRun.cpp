@@ -48,11 +48,14 @@ ExitStatus exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
+// A run that checked no page gives empty groups, whatever the lists still
+// hold from the search before.
 void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
+    const MainForm nothingFound;
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, outcome));
+        out.write(resultsJson(outcome.searched ? form : nothingFound, outcome));
         out.flush();
     }
 }
@@ -73,8 +76,9 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(),
-                             {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse)});
+            printResultsJson(
+                MainForm(),
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false});
         }
         return exitCode(ExitStatus::FolderInUse);
     }
@@ -111,8 +115,8 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form,
-                         {program.uncheckedPages(), warnings, exitCode(status), program.pageListings()});
+        printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
+                                program.checkedPages()});
     }
     return exitCode(status);
 }

@@ -3,6 +3,7 @@
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
+#include "session/SourceReplies.h"
 #include "settings/SettingsRegistry.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/PagesFoundBefore.h"
@@ -101,6 +102,7 @@ void Program::Command1_Click()
     if (m_session.isRunning()) {
         return; // the search under way collects its warnings when it ends
     }
+    m_sessionRan = false;
     if (!holdFolder()) {
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
@@ -112,6 +114,7 @@ void Program::Command1_Click()
     if (!prepareWebMode()) {
         return;
     }
+    m_sessionRan = true;
     m_session.Command1_Click();
     collectWarnings();
     notifyAfterSearch();
@@ -234,20 +237,17 @@ void Program::expectSourceQueries(const QStringList& addresses)
 
 SourceReply Program::fetchModern(const QString& address)
 {
-    SourceReply reply;
     PageSource& web = m_sourcesAhead ? static_cast<PageSource&>(m_web) : *m_modernSource;
+    QString body;
     try {
-        reply.body = web.FetchPage(address);
+        body = web.FetchPage(address);
     } catch (const StepFailure& failure) {
+        SourceReply reply;
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
         return reply;
     }
     const FetchResult& result = m_sourcesAhead ? m_prefetch->lastResult() : m_modernSource->lastResult();
-    reply.httpStatus = result.status;
-    if (result.status == 0 && result.outcome != FetchOutcome::Page) {
-        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);
-    }
-    return reply;
+    return modernSourceReply(address, body, result);
 }
 
 // What only the modern web can have survived.
@@ -261,9 +261,9 @@ void Program::collectWebWarnings()
     }
     if (!m_unchecked.isEmpty()) {
         m_searchWarnings
-            << QStringLiteral("%1 could not be checked (no answer, a time-out, a TLS failure, status "
-                              "5xx or 429): %2 left as %3, and listed under \"Could Not Be Checked\" "
-                              "in the report.")
+            << QStringLiteral("%1 could not be checked (no answer, an answer that broke off, a time-out, "
+                              "a TLS failure, a status that gives no page): %2 left as %3, and listed "
+                              "under \"Could Not Be Checked\" in the report.")
                    .arg(m_unchecked.size() == 1 ? QStringLiteral("1 page")
                                                 : QStringLiteral("%1 pages").arg(m_unchecked.size()),
                         m_unchecked.size() == 1 ? QStringLiteral("its record was")
@@ -354,8 +354,9 @@ void Program::collectUnansweredWarning()
         m_exitStatus = ExitStatus::NothingAnswered;
     } else if (unanswered.size() == keywordLines) {
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
-                                           "wrong?): the stored pages were left as they were.")
-                                .arg(asked);
+                                           "wrong?): the stored pages %2 left as they were.")
+                                .arg(asked, m_session.checkedPages() ? QStringLiteral("were")
+                                                                     : QStringLiteral("and the report were"));
         m_exitStatus = ExitStatus::NothingAnswered;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "

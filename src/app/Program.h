@@ -74,6 +74,9 @@ public:
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
+    // The last Start Search checked pages: false when it was refused, had
+    // no source to ask, could ask nothing, or was stopped before.
+    bool checkedPages() const { return m_sessionRan && m_session.checkedPages(); }
     // Which sources listed each page of the last search; nullptr when it ran
     // on the classic web.
     const PageListings* pageListings() const { return m_web.isModern() ? &m_modernSearch.listings : nullptr; }
@@ -178,6 +181,7 @@ private:
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
     ExitStatus m_exitStatus = ExitStatus::Ran;
+    bool m_sessionRan = false; // the last Start Search got as far as the session
     bool m_namingSections = false;
 };
 

@@ -1,6 +1,7 @@
 #include "report/ResultsExport.h"
 
 #include "core/PageListings.h"
+#include "core/ValidText.h"
 #include "report/ResultPages.h"
 
 #include <QJsonArray>
@@ -15,12 +16,21 @@ namespace {
 // reading it must know about; new fields alone do not raise it.
 constexpr int JsonFormatVersion = 1;
 
+// A text as the document holds it: a lone surrogate (a history written
+// before such addresses were refused may hold one) would come out as an
+// escape that names no character.
+QString jsonText(const QString& text)
+{
+    return withLoneSurrogatesReplaced(text);
+}
+
 // A page's fields, with the sources that listed it when they are known.
 QJsonObject pageObject(const QString& keyword, const QString& address, const QString& textField,
                        const QString& text, const PageListings* listings)
 {
-    QJsonObject page{
-        {QStringLiteral("keyword"), keyword}, {QStringLiteral("address"), address}, {textField, text}};
+    QJsonObject page{{QStringLiteral("keyword"), jsonText(keyword)},
+                     {QStringLiteral("address"), jsonText(address)},
+                     {textField, jsonText(text)}};
     if (listings) {
         page.insert(QStringLiteral("sources"),
                     QJsonArray::fromStringList(listings->sourcesOf(keyword, address)));
@@ -66,11 +76,16 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
     for (const ResultGroupInfo& group : resultGroups()) {
         groups.insert(group.key, groupObject(form, group, outcome.listings));
     }
+    QJsonArray warnings;
+    for (const QString& warning : outcome.warnings) {
+        warnings.append(jsonText(warning));
+    }
     const QJsonObject document{
         {QStringLiteral("format_version"), JsonFormatVersion},
+        {QStringLiteral("searched"), outcome.searched},
         {QStringLiteral("groups"), groups},
         {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked, outcome.listings)},
-        {QStringLiteral("warnings"), QJsonArray::fromStringList(outcome.warnings)},
+        {QStringLiteral("warnings"), warnings},
         {QStringLiteral("exit_status"), outcome.exitStatus}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }

@@ -19,6 +19,9 @@ struct SearchOutcome
     // Which sources listed each page, after a search on the modern web: each
     // page then carries "sources". nullptr (the classic web) leaves it out.
     const PageListings* listings = nullptr;
+    // False when the run checked no page: the groups are then empty, not
+    // the results of a search.
+    bool searched = true;
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

@@ -55,6 +55,19 @@ bool AnswerWatch::isAnswer(const QString& page)
     return !status.hasMatch() || status.capturedView(1).startsWith(QLatin1Char('2'));
 }
 
+bool nothingCouldBeAsked(const ListModel& results)
+{
+    bool keywordSeen = false;
+    for (int i = 0; i < results.count(); ++i) {
+        const EntryKind kind = results.kindAt(i);
+        if (kind != EntryKind::UnansweredKeywordLine) {
+            return false;
+        }
+        keywordSeen = true;
+    }
+    return keywordSeen;
+}
+
 KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep,
                              ModernSearch* modern)
     : m_context(context),

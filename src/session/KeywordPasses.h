@@ -10,7 +10,13 @@
 namespace qv {
 
 class FailureRule;
+class ListModel;
 struct ModernSearch;
+
+// Whether the passes left nothing to check because nothing could be asked:
+// there are keyword lines, no engine or source answered for any of them,
+// and no page stands in the candidate list (no crawl or newsgroup found one).
+bool nothingCouldBeAsked(const ListModel& results);
 
 // The web as the engines' queries of one pass see it: notes whether any
 // engine answered, that is sent any text at all, unless it came with a

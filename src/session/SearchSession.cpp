@@ -43,10 +43,10 @@ class SessionRun
 {
 public:
     SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying,
-               ModernSearch* modern)
+               bool& checkedPages, ModernSearch* modern)
         : m_context(context), m_form(context.form), m_effects(context.effects),
           m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying),
-          m_modern(modern)
+          m_checkedPages(checkedPages), m_modern(modern)
     {}
 
     bool catalogueUnreached() const { return m_catalogueUnreached; }
@@ -61,7 +61,9 @@ public:
             KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
             const bool ranThrough = passes.run();
             m_catalogueUnreached = passes.catalogueUnreached();
-            if (ranThrough) {
+            // With nothing asked the report would only lose the last
+            // search's pages: it is left as a stop leaves it.
+            if (ranThrough && !nothingCouldBeAsked(m_form.results)) {
                 verify();
             } else {
                 stopSearchAnimation();
@@ -107,6 +109,7 @@ private:
         step([&] { m_effects.loadClip(Animation::Animation2, QStringLiteral("search.avi")); });
         step([&] { m_effects.setAnimationVisible(Animation::Animation2, true); });
         step([&] { m_effects.playClip(Animation::Animation2); });
+        m_checkedPages = true;
         step([&] {
             if (m_verifyResults) {
                 const FlagWhile verifying(m_verifying);
@@ -149,6 +152,7 @@ private:
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
     bool& m_verifying;
+    bool& m_checkedPages;
     ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
@@ -168,7 +172,8 @@ void SearchSession::Command1_Click()
     }
     const FlagWhile running(m_running);
     m_catalogueUnreached = false;
-    SessionRun run(m_context, m_verifyResults, m_verifying, m_modern);
+    m_checkedPages = false;
+    SessionRun run(m_context, m_verifyResults, m_verifying, m_checkedPages, m_modern);
     m_outOfMemory = !run.run();
     m_catalogueUnreached = run.catalogueUnreached();
 }

@@ -161,7 +161,9 @@ private Q_SLOTS:
 
     // p2 is stored from a first search; the second one's source does not
     // list it. Only an answer that was read walks p2 to Gone (with "Pages
-    // found before" off, which would list p2 again).
+    // found before" off, which would list p2 again). In a body, {p1} and
+    // {p2} stand for the pages' addresses, and the answer is cut short (its
+    // Content-Length for the whole) where <!--cut--> stands.
     void aSourceAnswerThatCannotBeReadIsNoAnswer_data()
     {
         QTest::addColumn<SourceKind>("kind");
@@ -186,6 +188,21 @@ private Q_SLOTS:
             << QStringLiteral("finder");
         QTest::newRow("results page with status 404")
             << SourceKind::ResultsPage << 404 << QByteArray("not here") << false << QStringLiteral("404");
+        const QString cutShort = QStringLiteral("could not be fetched");
+        QTest::newRow("results page cut short")
+            << SourceKind::ResultsPage << 200
+            << QByteArray("<html><a href=\"{p1}\">one</a><!--cut-->" + QByteArray(200, ' ') +
+                          "<a href=\"{p2}\">two</a></html>")
+            << false << cutShort;
+        QTest::newRow("SearXNG JSON cut short")
+            << SourceKind::SearxngJson << 200
+            << QByteArray("{\"results\":[{\"url\":\"{p1}\"},<!--cut-->{\"url\":\"{p2}\"}]}") << false
+            << cutShort;
+        QTest::newRow("feed cut short")
+            << SourceKind::Feed << 200
+            << QByteArray("<rss version=\"2.0\"><channel><item><link>{p1}</link></item><!--cut-->"
+                          "<item><link>{p2}</link></item></channel></rss>")
+            << false << cutShort;
     }
 
     void aSourceAnswerThatCannotBeReadIsNoAnswer()
@@ -212,7 +229,12 @@ private Q_SLOTS:
         HttpAnswer second;
         second.status = status;
         second.reason = status == 200 ? "OK" : "Failed";
-        second.body = body;
+        second.body = QByteArray(body)
+                          .replace("{p1}", url(QStringLiteral("/p1.html")).toUtf8())
+                          .replace("{p2}", p2.toUtf8());
+        const QByteArray cutMark = "<!--cut-->";
+        second.cutAfter = second.body.indexOf(cutMark);
+        second.body.replace(cutMark, {});
         m_web->setAnswer(QStringLiteral("/ask?q=acme"), second);
         const auto run = search(sources, {}, false);
         Program& program = run->program;

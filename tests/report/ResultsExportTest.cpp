@@ -152,6 +152,7 @@ private Q_SLOTS:
 
         const QJsonObject expected{
             {QStringLiteral("format_version"), 1},
+            {QStringLiteral("searched"), true},
             {QStringLiteral("groups"),
              QJsonObject{
                  {QStringLiteral("new"),
@@ -204,6 +205,41 @@ private Q_SLOTS:
         }
         QCOMPARE(document.value(QStringLiteral("unchecked")).toArray(), QJsonArray());
         QCOMPARE(document.value(QStringLiteral("exit_status")).toInt(-1), 0);
+    }
+
+    // A history written before such addresses were refused may hold a lone
+    // surrogate; the document names a character in its place.
+    void jsonHoldsNoLoneSurrogate()
+    {
+        MainForm form;
+        const QString lone = QStringLiteral("http://a.example/") + QChar(0xD800) + QStringLiteral("x");
+        fill(form.listNew, form.listNewText, {{{}, QStringLiteral("acme")}, {lone, QStringLiteral("acme")}});
+        const SearchOutcome outcome{
+            {{lone, QStringLiteral("acme"), QStringLiteral("time-out")}}, {QStringLiteral("at ") + lone}, 0};
+
+        const QByteArray json = resultsJson(form, outcome);
+
+        QVERIFY2(!json.toLower().contains("\\ud800"), json.constData());
+        QVERIFY(QUtf8StringView(json).isValidUtf8());
+        const QString shown = QStringLiteral("http://a.example/\ufffdx");
+        const QJsonObject document = parsed(json);
+        const QJsonArray pages = document.value(QStringLiteral("groups"))
+                                     .toObject()
+                                     .value(QStringLiteral("new"))
+                                     .toObject()
+                                     .value(QStringLiteral("pages"))
+                                     .toArray();
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.at(0).toObject().value(QStringLiteral("address")).toString(), shown);
+        QCOMPARE(document.value(QStringLiteral("unchecked"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("address"))
+                     .toString(),
+                 shown);
+        QCOMPARE(document.value(QStringLiteral("warnings")).toArray().at(0).toString(),
+                 QStringLiteral("at ") + shown);
     }
 
     void csvReadsBackAsItWent_data()

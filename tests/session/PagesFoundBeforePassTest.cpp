@@ -121,8 +121,9 @@ private Q_SLOTS:
         QCOMPARE(m_bench->pause.count, 0); // handled where it arose, not a failed step
     }
 
-    // Alone, or with nothing at all to ask, the pass moves the bar by its
-    // whole share and goes on to verification.
+    // Alone, the pass moves the bar by its whole share and goes on to
+    // verification; with nothing at all to ask and nothing found, the search
+    // checks nothing and leaves the report as it was.
     void thePassMovesTheBarWithoutASource_data()
     {
         QTest::addColumn<bool>("pagesFoundBefore");
@@ -146,7 +147,8 @@ private Q_SLOTS:
         });
         session.setModernSearch(&m_modern);
         session.Command1_Click();
-        QCOMPARE(barAtVerification, 100.0f);
+        QCOMPARE(barAtVerification, pagesFoundBefore ? 100.0f : -1.0f);
+        QCOMPARE(session.checkedPages(), pagesFoundBefore);
         QCOMPARE(bench.form.results.entries().contains(QStringLiteral("http://a.test/")), pagesFoundBefore);
     }
 };
