@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandPolicy.h"
+#include "app/SearchEvidence.h"
 #include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
@@ -162,6 +163,7 @@ private:
     ResultsReport m_report;
     HistoryFailures m_historyFailures;
     SearchSession m_session;
+    SearchEvidence m_evidence;
     std::unique_ptr<RunLock> m_lock;
     AfterSearchNotifications m_notifications;
     QStringList m_notificationNotes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FetchedExchange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,8 @@ public:
     // Whether expected pages are fetched ahead, so that it pays to tell
     // them before their turn.
     virtual bool fetchesAhead() const { return false; }
+    // What the last FetchPage sent and got back, when the source keeps it.
+    virtual SharedExchange lastExchange() const { return {}; }
 };
 
 } // namespace qv

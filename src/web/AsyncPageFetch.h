@@ -19,7 +19,10 @@ struct FetchedPage
     QString connectError;       // the message of an attempt that could not even start, "" for none
     FetchResult result;         // what the modern fetch came to, without its text; default elsewhere
 
-    qsizetype heldBytes() const { return text.size() * qsizetype(sizeof(QChar)); }
+    qsizetype heldBytes() const
+    {
+        return text.size() * qsizetype(sizeof(QChar)) + (result.exchange ? result.exchange->body.size() : 0);
+    }
 };
 
 // Fetches pages without waiting for them; several may be open at once.

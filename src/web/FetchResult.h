@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FetchedExchange.h"
+
 #include <QString>
 
 namespace qv {
@@ -15,11 +17,12 @@ enum class FetchOutcome
 struct FetchResult
 {
     FetchOutcome outcome = FetchOutcome::Unchecked;
-    QString text;         // the decoded page, for Page
-    QString reason;       // why the page could not be checked, for Unchecked
-    int status = 0;       // the final answer's status code, 0 when none came
-    QString statusLine;   // "HTTP/1.1 200 OK", "" when no answer came
-    QString finalAddress; // the address the last redirect led to
+    QString text;            // the decoded page, for Page
+    QString reason;          // why the page could not be checked, for Unchecked
+    int status = 0;          // the final answer's status code, 0 when none came
+    QString statusLine;      // "HTTP/1.1 200 OK", "" when no answer came
+    QString finalAddress;    // the address the last redirect led to
+    SharedExchange exchange; // what was sent and got back, when the fetcher keeps it
 };
 
 // The fetch status as the window and the verbose run show it: the status

@@ -43,6 +43,7 @@ public:
     QString uncheckedReason() const override { return m_lastUncheckedReason; }
     // What the fetch of the page handed out last came to, without its text.
     const FetchResult& lastResult() const { return m_lastResult; }
+    SharedExchange lastExchange() const override { return m_lastResult.exchange; }
 
     // Cancels every open fetch at once: the page waited for comes out
     // unchecked, "stopped", and nothing starts until the next list.

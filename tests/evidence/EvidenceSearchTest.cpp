@@ -1,0 +1,276 @@
+#include "core/EngineHosts.h"
+#include "core/MainForm.h"
+#include "evidence/WarcReader.h"
+#include "settings/EvidenceSettings.h"
+#include "settings/SettingsStore.h"
+#include "settings/WebAccessSettings.h"
+#include "sources/StoredSources.h"
+#include "store/PageTimeline.h"
+#include "store/ResultsDatabase.h"
+#include "support/ChildProcess.h"
+#include "support/TestFolders.h"
+#include "support/httpweb/HttpLoopbackWeb.h"
+#include "support/httpweb/TestCertificates.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <zlib.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QByteArray gzipped(const QByteArray& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QList<ReadRecord> recordsOfType(const QList<ReadRecord>& records, const QByteArray& type)
+{
+    QList<ReadRecord> found;
+    for (const ReadRecord& record : records) {
+        if (record.type() == type) {
+            found << record;
+        }
+    }
+    return found;
+}
+
+const ReadRecord* recordWithId(const QList<ReadRecord>& records, const QByteArray& id)
+{
+    for (const ReadRecord& record : records) {
+        if (record.field("WARC-Record-ID") == id) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+const QByteArray PlainBody = "<html><b>Acme</b> on a plain page</html>";
+const QByteArray SecureBody = "<html>acme over TLS</html>";
+const QByteArray ZippedBody = "<html>acme, sent gzipped " + QByteArray(2000, 'z') + "</html>";
+const QByteArray FinalBody = "<html>acme at the end of two redirects</html>";
+const QByteArray LatinBody = "<html>acme caf\xe9 cr\xe8me</html>";
+
+} // namespace
+
+// A search on the modern web over the loopback, run as the program, read
+// back from its evidence by a reader written from the standard.
+class EvidenceSearchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestCertificates m_certificates;
+    std::unique_ptr<TestFolders> m_folders;
+    std::unique_ptr<HttpLoopbackWeb> m_web;
+    quint16 m_https = 0;
+    quint16 m_plain = 0;
+
+    QString secure(const QString& path) const { return loopbackUrl(QStringLiteral("https"), m_https, path); }
+    QString plain(const QString& path) const { return loopbackUrl(QStringLiteral("http"), m_plain, path); }
+
+    void storeSetup(const QStringList& pages)
+    {
+        SettingsStore store;
+        MainForm form;
+        EngineHosts hosts;
+        for (const QString& key : EngineHosts::keys()) {
+            hosts.setHost(key, QStringLiteral("127.0.0.1:%1").arg(m_plain));
+        }
+        form.trademarks.append(QStringLiteral("acme"));
+        form.timeOutAdjustSlider.setValue(2);
+        saveSettings(store, form, hosts, nullptr);
+        saveWebAccess(store, WebAccessSettings{true, m_certificates.caFile(), 0});
+        saveSearchSources(store,
+                          {SearchSource{QStringLiteral("finder"), SourceKind::SearxngJson,
+                                        secure(QStringLiteral("/search?q={query}&format=json")), true}});
+        QByteArray answer = "{\"results\":[";
+        for (const QString& page : pages) {
+            answer += (answer.endsWith('[') ? "" : ",") + ("{\"url\":\"" + page.toUtf8() + "\"}");
+        }
+        m_web->setPage(QStringLiteral("/search?q=acme&format=json"), answer + "]}", "application/json");
+        QVERIFY(store.sync());
+    }
+
+    QString evidenceFile() const
+    {
+        return m_folders->work() + QStringLiteral("/evidence/") +
+               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM")) +
+               QStringLiteral(".warc.gz");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_certificates.make(), qPrintable(m_certificates.error())); }
+
+    void init()
+    {
+        m_folders = std::make_unique<TestFolders>();
+        m_web = std::make_unique<HttpLoopbackWeb>();
+        m_https = m_web->listenTls(m_certificates.valid().certificate, m_certificates.valid().key);
+        m_plain = m_web->listenPlain();
+        QVERIFY(m_https && m_plain);
+        // Infoseek's query for "acme", as the classic web asks it.
+        m_web->setPage(QStringLiteral("/Titles?qt=acme&col=WW&sv=IS&ud4=1&nh=100"),
+                       "<html>no results</html>");
+        m_web->setPage(QStringLiteral("/plain.html"), PlainBody);
+        m_web->setPage(QStringLiteral("/secure.html"), SecureBody);
+        HttpAnswer zipped;
+        zipped.headers = {{"Content-Type", "text/html"}, {"Content-Encoding", "gzip"}};
+        zipped.body = gzipped(ZippedBody);
+        zipped.chunked = true;
+        m_web->setAnswer(QStringLiteral("/zipped.html"), zipped);
+        m_web->setRedirect(QStringLiteral("/first"), secure(QStringLiteral("/second")).toUtf8());
+        m_web->setRedirect(QStringLiteral("/second"), "/final.html", 301);
+        m_web->setPage(QStringLiteral("/final.html"), FinalBody);
+        m_web->setPage(QStringLiteral("/latin.html"), LatinBody, "text/html; charset=iso-8859-1");
+    }
+
+    void cleanup()
+    {
+        m_web.reset();
+        m_folders.reset();
+    }
+
+    void everyRecordOfASearchReadsBackAndVerifies()
+    {
+        const QHash<QString, QByteArray> sent{
+            {plain(QStringLiteral("/plain.html")), PlainBody},
+            {secure(QStringLiteral("/secure.html")), SecureBody},
+            {secure(QStringLiteral("/zipped.html")), ZippedBody},
+            {secure(QStringLiteral("/final.html")), FinalBody},
+            {secure(QStringLiteral("/latin.html")), LatinBody},
+        };
+        storeSetup({plain(QStringLiteral("/plain.html")), secure(QStringLiteral("/secure.html")),
+                    secure(QStringLiteral("/zipped.html")), plain(QStringLiteral("/first")),
+                    secure(QStringLiteral("/latin.html"))});
+        m_web->setRedirect(QStringLiteral("/first"), secure(QStringLiteral("/second")).toUtf8());
+        const ChildOutcome outcome = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(batchSummary(outcome).startsWith(QStringLiteral("New This Time: 5,")),
+                 qPrintable(outcome.errorOutput));
+
+        const WarcReadout readout = readWarcFile(evidenceFile());
+        QVERIFY2(readout.error.isEmpty(), qPrintable(readout.error));
+        QCOMPARE(readout.records.first().type(), QByteArray("warcinfo"));
+        QVERIFY(readout.records.first().block.contains("software: Quorvane/"));
+        QCOMPARE(readout.records.size(), 1 + 3 * 5);
+        for (const ReadRecord& record : readout.records) {
+            QVERIFY2(digestMatches(record.field("WARC-Block-Digest"), record.block),
+                     record.type().constData());
+            QCOMPARE(record.version, QByteArray("WARC/1.1"));
+            QVERIFY(record.field("WARC-Record-ID").startsWith("<urn:uuid:"));
+        }
+
+        const QList<ReadRecord> responses = recordsOfType(readout.records, "response");
+        QCOMPARE(responses.size(), 5);
+        QSet<QString> seen;
+        for (const ReadRecord& response : responses) {
+            const QString target = QString::fromUtf8(response.field("WARC-Target-URI"));
+            QVERIFY2(sent.contains(target), qPrintable(target));
+            seen << target;
+            // The payload is the body as the server meant it, its coding undone, with headers to match.
+            QCOMPARE(response.httpPayload(), sent.value(target));
+            QVERIFY(digestMatches(response.field("WARC-Payload-Digest"), response.httpPayload()));
+            const QByteArray head = response.httpHead().toLower();
+            QVERIFY(head.startsWith("http/1.1 200"));
+            QVERIFY(!head.contains("content-encoding:"));
+            QVERIFY(!head.contains("transfer-encoding:"));
+            QVERIFY(
+                head.contains("content-length: " + QByteArray::number(sent.value(target).size()) + "\r\n"));
+            QCOMPARE(response.field("WARC-IP-Address"), QByteArray("127.0.0.1"));
+            QCOMPARE(response.field("Content-Type"), QByteArray("application/http;msgtype=response"));
+        }
+        QCOMPARE(seen.size(), 5);
+
+        for (const ReadRecord& request : recordsOfType(readout.records, "request")) {
+            const ReadRecord* response = recordWithId(readout.records, request.field("WARC-Concurrent-To"));
+            QVERIFY(response);
+            QCOMPARE(response->type(), QByteArray("response"));
+            QCOMPARE(request.field("WARC-Target-URI"), response->field("WARC-Target-URI"));
+            const QUrl target(QString::fromUtf8(request.field("WARC-Target-URI")));
+            QVERIFY(request.block.startsWith("GET " + target.path().toUtf8() + " HTTP/1.1\r\n"));
+            QVERIFY(
+                request.block.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(target.port()) + "\r\n"));
+            QVERIFY(request.block.endsWith("\r\n\r\n"));
+        }
+
+        QHash<QString, QJsonObject> metadata;
+        for (const ReadRecord& record : recordsOfType(readout.records, "metadata")) {
+            QVERIFY(recordWithId(readout.records, record.field("WARC-Concurrent-To")));
+            metadata.insert(QString::fromUtf8(record.field("WARC-Target-URI")),
+                            QJsonDocument::fromJson(record.block).object());
+        }
+        const QJsonObject zipped = metadata.value(secure(QStringLiteral("/zipped.html")));
+        QCOMPARE(zipped.value(QStringLiteral("body")).toString(), QStringLiteral("decoded"));
+        QCOMPARE(zipped.value(QStringLiteral("replacedHeaders"))
+                     .toObject()
+                     .value(QStringLiteral("Content-Encoding")),
+                 QStringLiteral("gzip"));
+        QCOMPARE(zipped.value(QStringLiteral("group")).toString(), QStringLiteral("New This Time"));
+        QCOMPARE(zipped.value(QStringLiteral("keyword")).toString(), QStringLiteral("acme"));
+        const QJsonObject redirected = metadata.value(secure(QStringLiteral("/final.html")));
+        QCOMPARE(redirected.value(QStringLiteral("requestedAddress")).toString(),
+                 plain(QStringLiteral("/first")));
+        QCOMPARE(redirected.value(QStringLiteral("redirects")).toVariant().toStringList(),
+                 QStringList({secure(QStringLiteral("/second")), secure(QStringLiteral("/final.html"))}));
+        QCOMPARE(
+            metadata.value(plain(QStringLiteral("/plain.html"))).value(QStringLiteral("body")).toString(),
+            QStringLiteral("as received"));
+        QVERIFY(metadata.value(secure(QStringLiteral("/latin.html")))
+                    .value(QStringLiteral("excerpt"))
+                    .toString()
+                    .contains(QStringLiteral("caf\u00e9")));
+
+        // A second search keeps nothing new: the excerpts stayed as they were.
+        const ChildOutcome again = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(readWarcFile(evidenceFile()).records.size(), readout.records.size());
+    }
+
+    void theClassicModeKeepsNoEvidenceUnlessTurnedOn()
+    {
+        storeSetup({plain(QStringLiteral("/plain.html"))});
+        SettingsStore store;
+        saveWebAccess(store, WebAccessSettings{false, QString(), 0});
+        QVERIFY(store.sync());
+        const ChildOutcome outcome = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(!QDir(m_folders->work() + QStringLiteral("/evidence")).exists());
+        ResultsDatabase database;
+        QVERIFY(database.open(m_folders->work() + QStringLiteral("/QVN.mdb")));
+        PageTimeline timeline(database);
+        QVERIFY(timeline.keptCopies().isEmpty());
+    }
+
+    void theArchiveTurnedOffKeepsNothing()
+    {
+        storeSetup({plain(QStringLiteral("/plain.html"))});
+        SettingsStore store;
+        EvidenceSettings off;
+        off.archive = false;
+        saveEvidence(store, off);
+        QVERIFY(store.sync());
+        const ChildOutcome outcome = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(batchSummary(outcome).startsWith(QStringLiteral("New This Time: 1,")));
+        QVERIFY(!QDir(m_folders->work() + QStringLiteral("/evidence")).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(EvidenceSearchTest)
+#include "EvidenceSearchTest.moc"
