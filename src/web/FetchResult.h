@@ -17,12 +17,14 @@ enum class FetchOutcome
 struct FetchResult
 {
     FetchOutcome outcome = FetchOutcome::Unchecked;
-    QString text;            // the decoded page, for Page
-    QString reason;          // why the page could not be checked, for Unchecked
-    int status = 0;          // the final answer's status code, 0 when none came
-    QString statusLine;      // "HTTP/1.1 200 OK", "" when no answer came
-    QString finalAddress;    // the address the last redirect led to
-    SharedExchange exchange; // what was sent and got back, when the fetcher keeps it
+    QString text;         // the decoded page, for Page
+    QString reason;       // why the page could not be checked, for Unchecked
+    int status = 0;       // the final answer's status code, 0 when none came
+    QString statusLine;   // "HTTP/1.1 200 OK", "" when no answer came
+    QString finalAddress; // the address the last redirect led to
+
+    // What was sent and got back, when the fetcher keeps it.
+    SharedExchange exchange;
 };
 
 // The fetch status as the window and the verbose run show it: the status
