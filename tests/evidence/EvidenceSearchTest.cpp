@@ -12,10 +12,13 @@
 #include "support/httpweb/HttpLoopbackWeb.h"
 #include "support/httpweb/TestCertificates.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 #include <zlib.h>
 
@@ -240,6 +243,71 @@ private Q_SLOTS:
         const ChildOutcome again = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(readWarcFile(evidenceFile()).records.size(), readout.records.size());
+    }
+
+    void theTimelineFollowsAPageOverFourSearches()
+    {
+        const QString address = secure(QStringLiteral("/watched.html"));
+        storeSetup({address});
+        const auto search = [&](const QString& expectedSummary) {
+            const ChildOutcome outcome = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+            QCOMPARE(outcome.exitCode, 0);
+            QVERIFY2(batchSummary(outcome).startsWith(expectedSummary), qPrintable(outcome.errorOutput));
+        };
+        m_web->setPage(QStringLiteral("/watched.html"), "<html>acme <script>alert(1)</script> first</html>");
+        search(QStringLiteral("New This Time: 1, Still There: 0, Gone: 0, Returned: 0"));
+        m_web->setPage(QStringLiteral("/watched.html"), "<html>acme changed its words</html>");
+        search(QStringLiteral("New This Time: 0, Still There: 1, Gone: 0, Returned: 0"));
+        m_web->setAnswer(QStringLiteral("/watched.html"),
+                         HttpAnswer{404, "Not Found", {}, "gone", false, false});
+        search(QStringLiteral("New This Time: 0, Still There: 0, Gone: 1, Returned: 0"));
+        m_web->setPage(QStringLiteral("/watched.html"), "<html>acme is back</html>");
+        search(QStringLiteral("New This Time: 0, Still There: 0, Gone: 0, Returned: 1"));
+
+        QProcess evidence;
+        evidence.setWorkingDirectory(m_folders->work());
+        evidence.start(QStringLiteral(QUORVANE_BINARY), {QStringLiteral("--evidence"), address});
+        QVERIFY(evidence.waitForFinished(30000));
+        QVERIFY2(evidence.exitStatus() == QProcess::NormalExit && evidence.exitCode() == 0,
+                 evidence.readAllStandardError().constData());
+        const QStringList lines =
+            QString::fromUtf8(evidence.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.at(0), address);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("First seen: 20")));
+        QCOMPARE(lines.at(3), QStringLiteral("Went: 1, came back: 1"));
+        QVERIFY2(lines.at(4).contains(QStringLiteral("  New This Time  (copy urn:uuid:")),
+                 qPrintable(lines.at(4)));
+        QVERIFY2(lines.at(5).contains(QStringLiteral("  Still There  (excerpt changed; copy urn:uuid:")),
+                 qPrintable(lines.at(5)));
+        QVERIFY2(lines.at(6).endsWith(QStringLiteral("  Gone  (TM Removed from site)")),
+                 qPrintable(lines.at(6)));
+        QVERIFY2(lines.at(7).contains(QStringLiteral("  Returned  (excerpt changed; copy urn:uuid:")),
+                 qPrintable(lines.at(7)));
+        QVERIFY(lines.at(8).startsWith(QStringLiteral("Exported to ")));
+
+        const QDir exported(lines.at(8).mid(12));
+        const WarcReadout records = readWarcFile(exported.filePath(QStringLiteral("records.warc.gz")));
+        QVERIFY2(records.error.isEmpty(), qPrintable(records.error));
+        QCOMPARE(records.records.size(), 3 * 3);
+        QCOMPARE(recordsOfType(records.records, "response").at(1).httpPayload(),
+                 QByteArray("<html>acme changed its words</html>"));
+        const QJsonObject manifest =
+            QJsonDocument::fromJson(fileContents(exported.filePath(QStringLiteral("manifest.json"))))
+                .object();
+        const QJsonArray files = manifest.value(QStringLiteral("files")).toArray();
+        QCOMPARE(files.size(), 2);
+        for (const QJsonValue& file : files) {
+            const QByteArray bytes = fileContents(exported.filePath(file[QStringLiteral("file")].toString()));
+            QVERIFY(!bytes.isEmpty());
+            QCOMPARE(file[QStringLiteral("sha256")].toString().toLatin1(),
+                     QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
+        const QByteArray html = fileContents(exported.filePath(QStringLiteral("timeline.html")));
+        // The excerpt is kept as the result lists show it, its angles already escaped; the page
+        // escapes it once more, so that it shows that text and runs nothing.
+        QVERIFY2(html.contains("acme &amp;lt;script&amp;gt;alert(1)&amp;lt;/script&amp;gt; first"),
+                 html.constData());
+        QVERIFY(!html.contains("<script>"));
     }
 
     void theClassicModeKeepsNoEvidenceUnlessTurnedOn()
