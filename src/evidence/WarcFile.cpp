@@ -25,6 +25,20 @@ void syncFolderOf(const QString& path)
     }
 }
 
+// Where the last whole append ends: after its metadata record's member.
+qint64 wholeAppendsLength(const QString& path)
+{
+    qint64 end = 0;
+    const qint64 read = readGzipMembers(path, [&](qint64 offset, qint64 length, const QByteArray& content) {
+        const qsizetype headEnd = content.indexOf("\r\n\r\n");
+        if (content.left(headEnd).contains("\r\nWARC-Type: metadata\r\n")) {
+            end = offset + length;
+        }
+        return true;
+    });
+    return read < 0 ? -1 : end;
+}
+
 } // namespace
 
 WarcFile::WarcFile(const QString& path) : m_path(path)
@@ -56,7 +70,7 @@ void WarcFile::open()
     if (!existed) {
         syncFolderOf(m_path);
     }
-    const qint64 whole = readGzipMembers(m_path, [](qint64, qint64, const QByteArray&) { return true; });
+    const qint64 whole = wholeAppendsLength(m_path);
     const qint64 end = ::lseek(fd, 0, SEEK_END);
     if (whole < 0 || end < 0) {
         m_problem = QStringLiteral("it cannot be read back");

@@ -15,11 +15,14 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <zlib.h>
 
 using namespace qv;
@@ -308,6 +311,93 @@ private Q_SLOTS:
         QVERIFY2(html.contains("acme &amp;lt;script&amp;gt;alert(1)&amp;lt;/script&amp;gt; first"),
                  html.constData());
         QVERIFY(!html.contains("<script>"));
+    }
+
+    // SIGTERM stops the search as Stop does: every copy kept so far reads
+    // back whole, and the timeline points at each of them.
+    void aSigtermDuringTheSearchLeavesWholeRecords()
+    {
+        QStringList pages;
+        for (int i = 0; i < 12; ++i) {
+            pages << secure(QStringLiteral("/slow%1.html").arg(i));
+            m_web->setPage(QStringLiteral("/slow%1.html").arg(i),
+                           "<html>acme " + QByteArray(50000, 'x') + "</html>");
+        }
+        storeSetup(pages);
+        SettingsStore store;
+        saveWebAccess(store, WebAccessSettings{true, m_certificates.caFile(), 1});
+        QVERIFY(store.sync());
+        m_web->pacing.setAnswerDelay(
+            [](const QByteArray& request) { return request.contains("/slow") ? 150 : 0; });
+
+        QProcess process;
+        startBatch(process, QStringLiteral(QUORVANE_BINARY), m_folders->work());
+        QElapsedTimer waited;
+        waited.start();
+        while (readWarcFile(evidenceFile()).records.size() < 7 && waited.elapsed() < 30000) {
+            QTest::qWait(20);
+        }
+        const qint64 pid = process.processId();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGTERM);
+        const ChildOutcome outcome = awaitChild(process);
+        QCOMPARE(outcome.exitCode, 128 + SIGTERM);
+
+        const WarcReadout readout = readWarcFile(evidenceFile());
+        QVERIFY2(readout.error.isEmpty(), qPrintable(readout.error));
+        const QList<ReadRecord> responses = recordsOfType(readout.records, "response");
+        QVERIFY(responses.size() >= 2 && responses.size() < pages.size());
+        QCOMPARE(recordsOfType(readout.records, "metadata").size(), responses.size());
+        ResultsDatabase database;
+        QVERIFY(database.open(m_folders->work() + QStringLiteral("/QVN.mdb")));
+        PageTimeline timeline(database);
+        QCOMPARE(timeline.keptCopies().size(), responses.size());
+    }
+
+    // warcio, a reader from the npm registry run with Debian's nodejs,
+    // reads the same records: every type, id, target and digest as the
+    // standard reader sees them, and each payload to the digest it carries.
+    void warcioReadsTheSameRecords()
+    {
+        const QString warcio = qEnvironmentVariable(
+            "QUORVANE_WARCIO_DIR", QDir::homePath() + QStringLiteral("/.cache/quorvane/warcio-2.4.11"));
+        if (!QFileInfo::exists(warcio + QStringLiteral("/node_modules/warcio/package.json"))) {
+            QSKIP("warcio is not installed (scripts/setup-warc-reader.sh)");
+        }
+        storeSetup({plain(QStringLiteral("/plain.html")), secure(QStringLiteral("/zipped.html")),
+                    plain(QStringLiteral("/first")), secure(QStringLiteral("/latin.html"))});
+        QCOMPARE(runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work()).exitCode, 0);
+        const WarcReadout ours = readWarcFile(evidenceFile());
+        QVERIFY2(ours.error.isEmpty(), qPrintable(ours.error));
+
+        QProcess node;
+        node.start(QStringLiteral("node"), {QStringLiteral(QUORVANE_WARCIO_SCRIPT), warcio, evidenceFile()});
+        QVERIFY(node.waitForFinished(60000));
+        QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+        const QList<QByteArray> lines = node.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), ours.records.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject theirs = QJsonDocument::fromJson(lines.at(i)).object();
+            const ReadRecord& record = ours.records.at(i);
+            QCOMPARE(theirs.value(QStringLiteral("type")).toString().toLatin1(), record.type());
+            QCOMPARE(theirs.value(QStringLiteral("id")).toString().toLatin1(),
+                     record.field("WARC-Record-ID"));
+            QCOMPARE(theirs.value(QStringLiteral("blockDigest")).toString().toLatin1(),
+                     record.field("WARC-Block-Digest"));
+            if (record.type() == "response") {
+                QCOMPARE(theirs.value(QStringLiteral("target")).toString().toLatin1(),
+                         record.field("WARC-Target-URI"));
+                QCOMPARE(theirs.value(QStringLiteral("status")).toInt(), 200);
+                QCOMPARE(theirs.value(QStringLiteral("payloadSha256")).toString().toLatin1(),
+                         QCryptographicHash::hash(record.httpPayload(), QCryptographicHash::Sha256).toHex());
+                QVERIFY(digestMatches(theirs.value(QStringLiteral("payloadDigest")).toString().toLatin1(),
+                                      record.httpPayload()));
+            }
+            if (record.type() == "request") {
+                QCOMPARE(theirs.value(QStringLiteral("concurrentTo")).toString().toLatin1(),
+                         record.field("WARC-Concurrent-To"));
+            }
+        }
     }
 
     void theClassicModeKeepsNoEvidenceUnlessTurnedOn()
