@@ -48,11 +48,11 @@ int exitStatus(const Program& program, bool saved)
 
 // The results document on standard output, for the script that runs us.
 void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      int status)
+                      int status, const PageHistories& histories = {})
 {
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(form, {unchecked, warnings, status, histories}));
         out.flush();
     }
 }
@@ -109,7 +109,7 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const int status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, program.uncheckedPages(), warnings, status, program.pageHistories());
     }
     return status;
 }

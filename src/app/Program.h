@@ -7,8 +7,8 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
-#include "notify/AfterSearchNotifications.h"
 #include "core/UncheckedPage.h"
+#include "notify/AfterSearchNotifications.h"
 #include "report/ResultsReport.h"
 #include "session/ModernSearch.h"
 #include "session/SearchSession.h"
@@ -74,6 +74,8 @@ public:
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
+    // What the timeline said of the last search's pages (none with the evidence off).
+    const PageHistories& pageHistories() const { return m_evidence.histories(); }
     // Stop: the search ends at its next stop test, and every connection
     // open for pages ahead is cancelled at once.
     void Command3_Click();

@@ -31,6 +31,7 @@ void SearchEvidence::begin(SettingsStore& store, const MainForm& form, PageSourc
 {
     m_recorder.reset();
     m_keptCount = 0;
+    m_histories.clear();
     const EvidenceSettings settings = loadEvidence(store);
     const bool on = settings.archiveOn(modernFetch != nullptr);
     m_modernFetch = modernFetch;
@@ -60,6 +61,7 @@ QStringList SearchEvidence::end(Context& context, ResultsDatabase& database)
     }
     QStringList problems = m_recorder->problems();
     m_keptCount = m_recorder->keptCount();
+    m_histories = m_recorder->histories();
     m_recorder.reset(); // its files' locks go before the bound removes any
     if (database.isOpen() && !database.isReadOnly()) {
         PageTimeline timeline(database);

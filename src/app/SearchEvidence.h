@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
+
 #include <QStringList>
 #include <memory>
 
@@ -35,12 +37,15 @@ public:
 
     // The copies the last search kept.
     int keptCount() const { return m_keptCount; }
+    // What the timeline said of the last search's pages.
+    const PageHistories& histories() const { return m_histories; }
 
 private:
     std::unique_ptr<EvidenceRecorder> m_recorder;
     ModernFetcher* m_modernFetch = nullptr;
     qint64 m_bound = 0;
     int m_keptCount = 0;
+    PageHistories m_histories;
 };
 
 } // namespace qv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
+
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -30,6 +33,13 @@ class PageOutcomeSink
 public:
     virtual ~PageOutcomeSink() = default;
     virtual void pageChecked(const PageOutcome& outcome) = 0;
+    // The page's history with its outcome of this search, once told; none
+    // where the sink keeps no history.
+    virtual std::optional<PageHistorySummary> historyOf(const QString& address)
+    {
+        Q_UNUSED(address);
+        return std::nullopt;
+    }
 };
 
 // The outcome as the window and the report name it.

@@ -2,6 +2,7 @@
 
 #include "core/PageSource.h"
 #include "core/StepFailure.h"
+#include "evidence/EvidenceExport.h"
 #include "store/ResultsDatabase.h"
 
 namespace qv {
@@ -89,6 +90,31 @@ void EvidenceRecorder::pageChecked(const PageOutcome& outcome)
     } catch (const StepFailure& failure) {
         note(QStringLiteral("The timeline could not be written (%1).").arg(failure.description()));
     }
+}
+
+std::optional<PageHistorySummary> EvidenceRecorder::historyOf(const QString& address)
+{
+    if (!m_database.isOpen()) {
+        return std::nullopt;
+    }
+    QList<TimelineRow> rows;
+    try {
+        rows = m_timeline.rowsOf(address);
+    } catch (const StepFailure& failure) {
+        note(QStringLiteral("The timeline could not be read (%1).").arg(failure.description()));
+        return std::nullopt;
+    }
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    PageHistorySummary history{{}, firstSeen(rows), timesGone(rows), timesReturned(rows)};
+    for (const TimelineRow& row : rows) {
+        if (row.evidence) {
+            history.recordId = row.evidence->recordId;
+        }
+    }
+    m_histories.insert(address, history);
+    return history;
 }
 
 } // namespace qv

@@ -27,6 +27,9 @@ public:
                      const SearchFacts& search);
 
     void pageChecked(const PageOutcome& outcome) override;
+    std::optional<PageHistorySummary> historyOf(const QString& address) override;
+    // The histories told so far.
+    const PageHistories& histories() const { return m_histories; }
 
     // What could not be kept or noted, one line each.
     const QStringList& problems() const { return m_problems; }
@@ -44,6 +47,7 @@ private:
     EvidenceArchive m_archive;
     KeptPages m_keptPages;
     SearchFacts m_search;
+    PageHistories m_histories;
     QStringList m_problems;
     int m_kept = 0;
 };

@@ -14,14 +14,29 @@ namespace {
 // reading it must know about; new fields alone do not raise it.
 constexpr int JsonFormatVersion = 1;
 
-QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group)
+// The timeline's fields of a page, where it knows the page.
+void addHistory(QJsonObject& page, const PageHistories& histories)
+{
+    const auto history = histories.constFind(page.value(QStringLiteral("address")).toString());
+    if (history == histories.constEnd()) {
+        return;
+    }
+    page.insert(QStringLiteral("record_id"), history->recordId.isEmpty() ? QJsonValue() : history->recordId);
+    page.insert(QStringLiteral("first_seen"),
+                history->firstSeen.isValid() ? QJsonValue(history->firstSeen.toUTC().toString(Qt::ISODate))
+                                             : QJsonValue());
+}
+
+QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group, const PageHistories& histories)
 {
     QJsonArray pages;
     const QList<ResultPage> found = resultPages(form, group);
     for (const ResultPage& page : found) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), page.keyword},
-                                 {QStringLiteral("address"), page.address},
-                                 {QStringLiteral("excerpt"), page.excerpt}});
+        QJsonObject entry{{QStringLiteral("keyword"), page.keyword},
+                          {QStringLiteral("address"), page.address},
+                          {QStringLiteral("excerpt"), page.excerpt}};
+        addHistory(entry, histories);
+        pages.append(entry);
     }
     return {{QStringLiteral("title"), group.title},
             {QStringLiteral("count"), static_cast<int>(found.size())},
@@ -53,7 +68,7 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QJsonObject groups;
     for (const ResultGroupInfo& group : resultGroups()) {
-        groups.insert(group.key, groupObject(form, group));
+        groups.insert(group.key, groupObject(form, group, outcome.histories));
     }
     const QJsonObject document{{QStringLiteral("format_version"), JsonFormatVersion},
                                {QStringLiteral("groups"), groups},

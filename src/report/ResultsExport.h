@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
 #include "core/UncheckedPage.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@ struct SearchOutcome
     UncheckedPages unchecked;
     QStringList warnings; // one plain-text line each
     int exitStatus = 0;
+    PageHistories histories; // where the timeline knows the page
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

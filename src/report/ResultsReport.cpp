@@ -71,6 +71,7 @@ void ResultsReport::open(FailureRule& rule)
     close();
     m_blocks.fill(QString());
     m_uncheckedBlock.clear();
+    m_timelineBlock.clear();
     m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written without a buffer of its own: each line goes to the file as it
@@ -107,6 +108,22 @@ void ResultsReport::appendUncheckedRow(const QString& address, const QString& ke
     appendEntryRowTo(m_uncheckedBlock, address, EscapeAngles(keyword + QStringLiteral(": ") + reason));
 }
 
+void ResultsReport::appendTimelineRow(const QString& address, const PageHistorySummary& history)
+{
+    if (m_timelineBlock.isEmpty()) {
+        m_timelineBlock = timelineHeadingRow();
+    }
+    const QString firstSeen =
+        history.firstSeen.isValid()
+            ? history.firstSeen.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))
+            : QStringLiteral("never");
+    appendEntryRowTo(m_timelineBlock, address,
+                     QStringLiteral("First seen %1; went %2, came back %3")
+                         .arg(firstSeen)
+                         .arg(history.timesGone)
+                         .arg(history.timesReturned));
+}
+
 void ResultsReport::end(FailureRule& rule)
 {
     for (const QString& block : m_blocks) {
@@ -115,6 +132,10 @@ void ResultsReport::end(FailureRule& rule)
     if (!m_uncheckedBlock.isEmpty()) {
         writeLine(rule, spacerLine());
         writeLine(rule, m_uncheckedBlock);
+    }
+    if (!m_timelineBlock.isEmpty()) {
+        writeLine(rule, spacerLine());
+        writeLine(rule, m_timelineBlock);
     }
     writeLine(rule, closingLine());
     close();

@@ -94,7 +94,7 @@ void SessionComparison::absenceWalk(const QString& keyword)
                         m_database.AddRecord(Table::Gone, {record.URL, keyword, std::nullopt});
                     }
                 });
-                tell(keyword, record.URL, PageVerdict::Gone, QStringLiteral("no longer listed"));
+                tell(keyword, record.URL, PageVerdict::Gone, QStringLiteral("no longer listed"), false);
             });
         } catch (const StepFailure& failure) {
             m_failures.walkCut(keyword, failure.description());
@@ -240,7 +240,7 @@ void SessionComparison::moveToGone(PageCommit& commit, const QString& keyword, c
 }
 
 void SessionComparison::tell(const QString& keyword, const QString& address, PageVerdict verdict,
-                             const QString& text)
+                             const QString& text, bool reported)
 {
     if (!m_outcomes) {
         return;
@@ -248,6 +248,12 @@ void SessionComparison::tell(const QString& keyword, const QString& address, Pag
     PageOutcome outcome{address, keyword, verdict, {}, {}};
     (verdict == PageVerdict::Gone ? outcome.reason : outcome.excerpt) = text;
     m_outcomes->pageChecked(outcome);
+    if (!reported) {
+        return;
+    }
+    if (const std::optional<PageHistorySummary> history = m_outcomes->historyOf(address)) {
+        m_rule.step([&] { m_report.appendTimelineRow(address, *history); });
+    }
 }
 
 } // namespace qv

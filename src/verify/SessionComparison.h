@@ -54,7 +54,9 @@ private:
     template <typename Change> void store(PageCommit& commit, const QString& address, Change&& change);
     bool listed(const QString& address) const;
     void moveToGone(PageCommit& commit, const QString& keyword, const QString& address, const QString& note);
-    void tell(const QString& keyword, const QString& address, PageVerdict verdict, const QString& text = {});
+    // `reported`: the page has a row in the report, and its history goes beside it.
+    void tell(const QString& keyword, const QString& address, PageVerdict verdict, const QString& text = {},
+              bool reported = true);
 
     MainForm& m_form;
     ResultsDatabase& m_database;

@@ -252,8 +252,10 @@ private Q_SLOTS:
     {
         const QString address = secure(QStringLiteral("/watched.html"));
         storeSetup({address});
+        ChildOutcome outcome;
         const auto search = [&](const QString& expectedSummary) {
-            const ChildOutcome outcome = runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work());
+            outcome =
+                runBatchChild(QStringLiteral(QUORVANE_BINARY), m_folders->work(), {QStringLiteral("--json")});
             QCOMPARE(outcome.exitCode, 0);
             QVERIFY2(batchSummary(outcome).startsWith(expectedSummary), qPrintable(outcome.errorOutput));
         };
@@ -266,6 +268,24 @@ private Q_SLOTS:
         search(QStringLiteral("New This Time: 0, Still There: 0, Gone: 1, Returned: 0"));
         m_web->setPage(QStringLiteral("/watched.html"), "<html>acme is back</html>");
         search(QStringLiteral("New This Time: 0, Still There: 0, Gone: 0, Returned: 1"));
+        const QJsonObject returned =
+            QJsonDocument::fromJson(outcome.output.toUtf8())
+                .object()[QStringLiteral("groups")][QStringLiteral("returned")][QStringLiteral("pages")][0]
+                .toObject();
+        QCOMPARE(returned.value(QStringLiteral("address")).toString(), address);
+        QVERIFY(
+            returned.value(QStringLiteral("record_id")).toString().startsWith(QStringLiteral("urn:uuid:")));
+        const QDateTime firstSeen =
+            QDateTime::fromString(returned.value(QStringLiteral("first_seen")).toString(), Qt::ISODate);
+        QVERIFY(firstSeen.isValid() && firstSeen.secsTo(QDateTime::currentDateTimeUtc()) < 120);
+        const QByteArray report =
+            fileContents(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html"));
+        QVERIFY2(
+            report.contains("Timeline:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" + address.toUtf8() +
+                            ">" + address.toUtf8() + "</a></td></th><tr><td>First seen " +
+                            firstSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toUtf8() +
+                            " UTC; went 1, came back 1"),
+            report.constData());
 
         QProcess evidence;
         evidence.setWorkingDirectory(m_folders->work());
