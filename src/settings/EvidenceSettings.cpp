@@ -1,5 +1,6 @@
 #include "settings/EvidenceSettings.h"
 
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
@@ -7,9 +8,6 @@ namespace qv {
 
 namespace {
 
-const QString ArchiveKey = QStringLiteral("Archive");
-const QString KeepKey = QStringLiteral("Keep");
-const QString BoundKey = QStringLiteral("SizeBoundMiB");
 const QString KeepEvery = QStringLiteral("every-confirmed-page");
 const QString KeepFinds = QStringLiteral("finds-and-changes");
 
@@ -30,10 +28,9 @@ std::optional<bool> storedSwitch(const QString& text)
 EvidenceSettings loadEvidence(SettingsStore& store)
 {
     EvidenceSettings settings;
-    settings.archive = storedSwitch(store.ReadSetting(EvidenceSection, ArchiveKey, QString()));
-    settings.everyConfirmedPage =
-        store.ReadSetting(EvidenceSection, KeepKey, QString()).trimmed() == KeepEvery;
-    const QString bound = store.ReadSetting(EvidenceSection, BoundKey, QString());
+    settings.archive = storedSwitch(store.read(SettingKey::EvidenceArchive));
+    settings.everyConfirmedPage = store.read(SettingKey::EvidenceKeep).trimmed() == KeepEvery;
+    const QString bound = store.read(SettingKey::EvidenceSizeBound);
     if (const std::optional<int> number = storedWholeNumber(bound, 1, EvidenceSettings::MaxBoundMiB)) {
         settings.boundMiB = *number;
     }
@@ -42,11 +39,11 @@ EvidenceSettings loadEvidence(SettingsStore& store)
 
 void saveEvidence(SettingsStore& store, const EvidenceSettings& settings)
 {
-    store.WriteSetting(EvidenceSection, ArchiveKey,
-                       settings.archive ? (*settings.archive ? QStringLiteral("1") : QStringLiteral("0"))
-                                        : QString());
-    store.WriteSetting(EvidenceSection, KeepKey, settings.everyConfirmedPage ? KeepEvery : KeepFinds);
-    store.WriteSetting(EvidenceSection, BoundKey, QString::number(settings.boundMiB));
+    store.write(SettingKey::EvidenceArchive,
+                settings.archive ? (*settings.archive ? QStringLiteral("1") : QStringLiteral("0"))
+                                 : QString());
+    store.write(SettingKey::EvidenceKeep, settings.everyConfirmedPage ? KeepEvery : KeepFinds);
+    store.write(SettingKey::EvidenceSizeBound, QString::number(settings.boundMiB));
 }
 
 } // namespace qv

@@ -23,8 +23,6 @@ struct EvidenceSettings
     qint64 boundBytes() const { return qint64(boundMiB) << 20; }
 };
 
-inline const QString EvidenceSection = QStringLiteral("Evidence");
-
 // A value that cannot be read leaves its field at its default.
 EvidenceSettings loadEvidence(SettingsStore& store);
 void saveEvidence(SettingsStore& store, const EvidenceSettings& settings);
