@@ -248,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(readWarcFile(evidenceFile()).records.size(), readout.records.size());
     }
 
-    void theTimelineFollowsAPageOverFourSearches()
+    void theTimelineFollowsAPageOverFiveSearches()
     {
         const QString address = secure(QStringLiteral("/watched.html"));
         storeSetup({address});
@@ -286,6 +286,11 @@ private Q_SLOTS:
                             firstSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toUtf8() +
                             " UTC; went 1, came back 1"),
             report.constData());
+        // A fifth search that cannot check the page keeps its record and says why.
+        m_web->setAnswer(QStringLiteral("/watched.html"),
+                         HttpAnswer{503, "Service Unavailable", {}, "busy", false, false});
+        search(QStringLiteral(
+            "New This Time: 0, Still There: 0, Gone: 0, Returned: 0, Could Not Be Checked: 1"));
 
         QProcess evidence;
         evidence.setWorkingDirectory(m_folders->work());
@@ -306,9 +311,12 @@ private Q_SLOTS:
                  qPrintable(lines.at(6)));
         QVERIFY2(lines.at(7).contains(QStringLiteral("  Returned  (excerpt changed; copy urn:uuid:")),
                  qPrintable(lines.at(7)));
-        QVERIFY(lines.at(8).startsWith(QStringLiteral("Exported to ")));
+        QVERIFY2(
+            lines.at(8).endsWith(QStringLiteral("  Could Not Be Checked  (status 503 Service Unavailable)")),
+            qPrintable(lines.at(8)));
+        QVERIFY(lines.at(9).startsWith(QStringLiteral("Exported to ")));
 
-        const QDir exported(lines.at(8).mid(12));
+        const QDir exported(lines.at(9).mid(12));
         const WarcReadout records = readWarcFile(exported.filePath(QStringLiteral("records.warc.gz")));
         QVERIFY2(records.error.isEmpty(), qPrintable(records.error));
         QCOMPARE(records.records.size(), 3 * 3);
