@@ -113,10 +113,9 @@ void ResultsReport::appendTimelineRow(const QString& address, const PageHistoryS
     if (m_timelineBlock.isEmpty()) {
         m_timelineBlock = timelineHeadingRow();
     }
-    const QString firstSeen =
-        history.firstSeen.isValid()
-            ? history.firstSeen.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))
-            : QStringLiteral("never");
+    const QString firstSeen = history.firstSeen.isValid()
+                                  ? history.firstSeen.toUTC().toString(QStringLiteral("yyyy-MM-dd"))
+                                  : QStringLiteral("never");
     appendEntryRowTo(m_timelineBlock, address,
                      QStringLiteral("First seen %1; went %2, came back %3")
                          .arg(firstSeen)

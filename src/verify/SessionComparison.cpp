@@ -207,7 +207,8 @@ bool SessionComparison::notConfirmed(const QString& keyword, const QString& addr
         // Counted again for every attempt that fetched the page without the keyword.
         store(commit, address, [&] { m_database.IncrementChecks(Field::URL, address, Table::Gone); });
         if (!retry) {
-            tell(keyword, address, PageVerdict::Gone, TmRemoved);
+            // Still gone: the report shows nothing of it, the timeline notes the search.
+            tell(keyword, address, PageVerdict::Gone, QStringLiteral("still gone"), false);
         }
     }
     return retry;

@@ -280,12 +280,11 @@ private Q_SLOTS:
         QVERIFY(firstSeen.isValid() && firstSeen.secsTo(QDateTime::currentDateTimeUtc()) < 120);
         const QByteArray report =
             fileContents(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html"));
-        QVERIFY2(
-            report.contains("Timeline:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" + address.toUtf8() +
-                            ">" + address.toUtf8() + "</a></td></th><tr><td>First seen " +
-                            firstSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toUtf8() +
-                            " UTC; went 1, came back 1"),
-            report.constData());
+        QVERIFY2(report.contains(
+                     "Timeline:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" + address.toUtf8() + ">" +
+                     address.toUtf8() + "</a></td></th><tr><td>First seen " +
+                     firstSeen.toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "; went 1, came back 1"),
+                 report.constData());
         // A fifth search that cannot check the page keeps its record and says why.
         m_web->setAnswer(QStringLiteral("/watched.html"),
                          HttpAnswer{503, "Service Unavailable", {}, "busy", false, false});
