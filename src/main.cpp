@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/EvidenceCommand.h"
 #include "app/ExitStatus.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
@@ -57,9 +58,9 @@ int main(int argc, char* argv[])
         err << "quorvane: " << problem << '\n';
         return exitCode(qv::ExitStatus::BadArguments);
     }
-    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
-                                 line.action == qv::CommandLine::RunBatch ||
-                                 line.action == qv::CommandLine::ShowPaths;
+    const bool startsSomewhere =
+        line.action == qv::CommandLine::RunWindow || line.action == qv::CommandLine::RunBatch ||
+        line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::ShowEvidence;
     if (startsSomewhere && !line.folder.isEmpty()) {
         const QString problem = qv::enterStartFolder(line.folder);
         if (!problem.isEmpty()) {
@@ -82,6 +83,11 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         return qv::changeSchedule(line.schedule, line.folder);
+    }
+    case qv::CommandLine::ShowEvidence: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        return qv::showEvidence(line.evidenceAddress, out, err);
     }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';

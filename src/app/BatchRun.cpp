@@ -78,7 +78,7 @@ int runBatchSearch(const BatchOptions& options)
         if (options.json) {
             printResultsJson(
                 MainForm(),
-                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false});
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false, {}});
         }
         return exitCode(ExitStatus::FolderInUse);
     }
@@ -116,7 +116,7 @@ int runBatchSearch(const BatchOptions& options)
     const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
         printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
-                                program.checkedPages()});
+                                program.checkedPages(), program.pageHistories()});
     }
     return exitCode(status);
 }

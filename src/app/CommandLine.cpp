@@ -129,8 +129,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
+    const QCommandLineOption evidence(
+        QStringLiteral("evidence"),
+        QStringLiteral("Print the page's timeline from the folder's history and export its kept copies, "
+                       "with a manifest, into a new folder under evidence-exports."),
+        QStringLiteral("ADDRESS"));
     parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb,
-                       classicWeb, connections, folder, userFolder, schedule});
+                       classicWeb, connections, folder, userFolder, schedule, evidence});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -162,6 +167,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
                            parser.isSet(newsgroups) || parser.isSet(json) || parser.isSet(connections);
     const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
+    if (parser.isSet(evidence)) {
+        if (parser.isSet(batch) || batchOnly || webMode || parser.isSet(schedule) ||
+            parser.value(evidence).isEmpty()) {
+            return refuse(QStringLiteral("--evidence takes an address, and only --folder beside it."));
+        }
+        line.action = CommandLine::ShowEvidence;
+        line.evidenceAddress = parser.value(evidence);
+        return line;
+    }
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
     }

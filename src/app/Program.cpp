@@ -115,8 +115,12 @@ void Program::Command1_Click()
         return;
     }
     m_sessionRan = true;
+    m_evidence.begin(m_store, m_form, m_web, m_database, m_web.isModern() ? m_modernFetcher.get() : nullptr,
+                     m_context);
     m_session.Command1_Click();
+    const QStringList evidenceProblems = m_evidence.end(m_context, m_database);
     collectWarnings();
+    m_searchWarnings << evidenceProblems;
     notifyAfterSearch();
 }
 

@@ -32,6 +32,7 @@ inline constexpr std::array SettingsSections{
     SettingsSectionInfo{"PagesFoundBefore", "the modern web's built-in source of the pages found before"},
     SettingsSectionInfo{"Notifications",
                         "who hears of a search's changes (Apprise URLs are secrets, not here)"},
+    SettingsSectionInfo{"Evidence", "the kept copies of the pages found and the page timeline"},
 };
 
 enum class SettingKey
@@ -71,6 +72,10 @@ enum class SettingKey
     NotifyMailFrom,
     NotifyCommand,
     NotifyTimeLimit,
+    // [Evidence]
+    EvidenceArchive,
+    EvidenceKeep,
+    EvidenceSizeBound,
 };
 
 struct SettingKeyInfo
@@ -119,6 +124,10 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::NotifyMailFrom,  "Notifications", "MailFrom",  "",   "the mail's sender; empty: left to sendmail"},
     SettingKeyInfo{SettingKey::NotifyCommand,   "Notifications", "Command",   "",   "a command given the summary as JSON, split at blanks, \"quotes\" grouping"},
     SettingKeyInfo{SettingKey::NotifyTimeLimit, "Notifications", "TimeLimit", "30", "seconds each notifier may take, 1 to 600"},
+
+    SettingKeyInfo{SettingKey::EvidenceArchive,   "Evidence", "Archive",      "",     "1: keep copies and the timeline, 0: not; empty: on in the modern mode only"},
+    SettingKeyInfo{SettingKey::EvidenceKeep,      "Evidence", "Keep",         "finds-and-changes", "finds-and-changes, or every-confirmed-page"},
+    SettingKeyInfo{SettingKey::EvidenceSizeBound, "Evidence", "SizeBoundMiB", "1024", "the evidence folder's bound in MiB, 1 to 1048576; the oldest months go first"},
     // clang-format on
 };
 

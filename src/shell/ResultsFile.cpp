@@ -16,7 +16,8 @@ QByteArray exportedContents(const Program& program, const QString& target)
         return resultsCsv(program.form());
     }
     return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
-                                        exitCode(program.exitStatus()), program.pageListings()});
+                                        exitCode(program.exitStatus()), program.pageListings(), true,
+                                        program.pageHistories()});
 }
 
 } // namespace

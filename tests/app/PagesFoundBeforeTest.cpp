@@ -99,7 +99,7 @@ private:
     {
         const QByteArray json =
             resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
-                                         exitCode(program.exitStatus()), program.pageListings()});
+                                         exitCode(program.exitStatus()), program.pageListings(), true, {}});
         const QJsonObject groups = QJsonDocument::fromJson(json).object().value(u"groups").toObject();
         QList<GroupedPage> pages;
         for (const QString& key : groups.keys()) {
