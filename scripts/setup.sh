@@ -14,6 +14,7 @@ packages=(
     systemd  # systemctl for --schedule; systemd-analyze verifies its units in the tests
     qtkeychain-qt6-dev  # the Apprise URLs in the desktop's keyring
     apprise dbus-daemon  # notifications: the apprise command; a private session bus in the tests
+    searx  # the local metasearch (scripts/local-metasearch.sh), run for real in its test
 )
 
 missing=()

@@ -180,10 +180,13 @@ bool KeywordPasses::askSources()
     ProgressValue& bar = m_context.form.ProgressBar;
     appendKeywordLine();
     const ExpectedQueries queries(*m_modern, sourceAddresses());
-    for (const SearchSource& source : sources) {
-        showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
-        askSource(source);
-        repaintResults();
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        const SearchSource& source = sources.at(row);
+        if (m_rule.test([&] { return servesKeyword(source, keyword()); })) {
+            showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
+            askSource(source, row);
+            repaintResults();
+        }
         m_rule.step([&] {
             bar.setValue(bar.value() +
                          static_cast<float>(m_progressStep) / static_cast<float>(sources.size()));
@@ -196,13 +199,20 @@ bool KeywordPasses::askSources()
 }
 
 // The queries of the sources a pass asks, in their order. A source that
-// cannot be asked sends none.
+// cannot be asked sends none, nor does a fixed feed already fetched.
 QStringList KeywordPasses::sourceAddresses() const
 {
     QStringList addresses;
-    for (const SearchSource& source : m_modern->sources) {
-        if (sourceProblem(source).isEmpty()) {
+    const SearchSources& sources = m_modern->sources;
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        const SearchSource& source = sources.at(row);
+        if (!servesKeyword(source, keyword()) || !sourceProblem(source).isEmpty()) {
+            continue;
+        }
+        if (!hasFixedAddress(source)) {
             addresses << expandTemplate(source.addressTemplate, keyword());
+        } else if (!m_fixedAnswers.contains(row)) {
+            addresses << source.addressTemplate;
         }
     }
     return addresses;
@@ -211,10 +221,10 @@ QStringList KeywordPasses::sourceAddresses() const
 // An answer that could not be read (an error page, a body that is not what
 // the kind sends) is no answer: the keyword's stored pages stay as they are
 // unless another source answers.
-void KeywordPasses::askSource(const SearchSource& source)
+void KeywordPasses::askSource(const SearchSource& source, qsizetype row)
 {
     m_rule.step([&] {
-        const SourceAnswer answer = trySource(source, keyword(), m_modern->fetch);
+        const SourceAnswer answer = answerOf(source, row);
         const bool answered = answer.status == AnswerStatus::Links || answer.status == AnswerStatus::NoLinks;
         m_sourceAnswered = m_sourceAnswered || answered;
         if (!answered) {
@@ -222,6 +232,18 @@ void KeywordPasses::askSource(const SearchSource& source)
         }
         AppendCandidateLinks(m_context, answer.links);
     });
+}
+
+SourceAnswer KeywordPasses::answerOf(const SearchSource& source, qsizetype row)
+{
+    if (!hasFixedAddress(source)) {
+        return trySource(source, keyword(), m_modern->fetch);
+    }
+    auto found = m_fixedAnswers.constFind(row);
+    if (found == m_fixedAnswers.constEnd()) {
+        found = m_fixedAnswers.insert(row, trySource(source, QString(), m_modern->fetch));
+    }
+    return *found;
 }
 
 bool KeywordPasses::askSingle(int engine)

@@ -18,6 +18,25 @@ const QString KindField = QStringLiteral("Kind");
 const QString AddressField = QStringLiteral("Address");
 const QString OnField = QStringLiteral("On");
 
+// The fields added after the first four: rows kept before them read them as "".
+struct OptionalField
+{
+    QString name;
+    QString SearchSource::*member;
+};
+
+const QList<OptionalField>& optionalFields()
+{
+    static const QList<OptionalField> fields{
+        {QStringLiteral("Keyword"), &SearchSource::keyword},
+        {QStringLiteral("ListPath"), &SearchSource::listPath},
+        {QStringLiteral("AddressPath"), &SearchSource::addressPath},
+        {QStringLiteral("LinkParameter"), &SearchSource::linkParameter},
+        {QStringLiteral("About"), &SearchSource::description},
+    };
+    return fields;
+}
+
 QString readField(SettingsStore& store, const QString& field, int row)
 {
     return store.ReadSetting(SearchSourcesSection, rowKey(field, row), QString());
@@ -57,6 +76,9 @@ LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defau
         source.name = readField(store, NameField, row);
         source.addressTemplate = readField(store, AddressField, row);
         source.enabled = readsAsOn(readField(store, OnField, row));
+        for (const OptionalField& field : optionalFields()) {
+            source.*field.member = readField(store, field.name, row);
+        }
         loaded.sources.append(source);
     }
     return loaded;
@@ -72,6 +94,9 @@ void saveSearchSources(SettingsStore& store, const SearchSources& sources)
         store.WriteSetting(SearchSourcesSection, rowKey(AddressField, row), source.addressTemplate);
         store.WriteSetting(SearchSourcesSection, rowKey(OnField, row),
                            source.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        for (const OptionalField& field : optionalFields()) {
+            store.WriteSetting(SearchSourcesSection, rowKey(field.name, row), source.*field.member);
+        }
     }
 }
 

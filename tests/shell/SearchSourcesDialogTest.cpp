@@ -190,7 +190,8 @@ private Q_SLOTS:
                                     << QStringLiteral("https://searx.test/search")
                                     << QStringLiteral(
                                            "Row 2, \"<b>x</b>\": The address has no {query} where the "
-                                           "query goes. Nothing was saved.");
+                                           "query goes. Only a feed may have an address without it. "
+                                           "Nothing was saved.");
         QTest::newRow("not http") << QStringLiteral("ftp") << QStringLiteral("ftp://files.test/{query}")
                                   << QStringLiteral("Row 2, \"ftp\": The address must begin with http:// or "
                                                     "https://. Nothing was saved.");
@@ -339,7 +340,9 @@ private Q_SLOTS:
             {{QStringLiteral("<b>x</b>"), SourceKind::SearxngJson, QStringLiteral("https://x.test/"), false}},
             true);
         h().open();
-        QCOMPARE(tryOnlyRow(), QStringLiteral("The address has no {query} where the query goes."));
+        QCOMPARE(tryOnlyRow(),
+                 QStringLiteral("The address has no {query} where the query goes. Only a feed may "
+                                "have an address without it."));
         QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
             QCOMPARE(tableOf(dialog).item(0, 1)->text(), QStringLiteral("<b>x</b>"));
             for (const QLabel* label : dialog.findChildren<QLabel*>()) {
