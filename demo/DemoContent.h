@@ -60,14 +60,15 @@ struct QueryAnswer
 QueryAnswer searchAnswer(const QString& path, const Ports& ports);
 
 // The modern web's two sources on the search site's https port: a
-// metasearch instance answering JSON, and an alert feed (Atom) whose
-// entries lead through a redirecting link that holds the page's address.
+// metasearch instance answering JSON, and an alert's feed (Atom) at one
+// address for the demo's keyword, fetched once per search, whose entries
+// lead through a redirecting link that holds the page's address.
 inline const QString MetasearchSourceName = QStringLiteral("Demo SearXNG");
 inline const QString AlertFeedSourceName = QStringLiteral("Demo Alerts");
 SearchSources demoSources(const Ports& ports);
 
-// What those sources answer for a query path of theirs, for any keyword;
-// they list the sites' pages over https.
+// What those sources answer for a query path of theirs (the metasearch for
+// any keyword); they list the sites' pages over https.
 QueryAnswer sourceAnswer(const QString& path, const Ports& ports);
 
 } // namespace qv::demo
