@@ -40,57 +40,30 @@ install_searx() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends searx
 }
 
-# The engines: section, from the given file or from Debian's example settings.
-engines_section() {
-    if [ -n "${QUORVANE_METASEARCH_ENGINES:-}" ]; then
-        cat "$QUORVANE_METASEARCH_ENGINES"
-    else
-        awk '/^engines:/ { on = 1 } on && /^[a-z_]+:/ && !/^engines:/ { exit } on' "$example"
-    fi
-}
-
+# Debian's example settings with the server bound to 127.0.0.1 on the port,
+# the JSON format on and a secret of its own; the engines from the given
+# file's "engines:" section when there is one. YAML anchors are resolved on
+# reading, so the engines may be moved on their own.
 write_settings() {
     mkdir -p "$state"
     chmod 700 "$state"
-    local secret
-    secret=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    cat >"$settings" <<EOF
-# Written by scripts/local-metasearch.sh each time it starts searx.
-general:
-    debug: false
-    instance_name: "local metasearch"
-    enable_stats: false
-search:
-    safe_search: 0
-    autocomplete: ""
-    default_lang: ""
-    ban_time_on_fail: 5
-    max_ban_time_on_fail: 120
-    formats: [html, json]  # searx 1.1 always answers format=json; later versions need this
-server:
-    port: $port
-    bind_address: "127.0.0.1"
-    secret_key: "$secret"
-    base_url: false
-    image_proxy: false
-    http_protocol_version: "1.0"
-    method: "GET"
-ui:
-    static_path: "/usr/share/python3-searx/static"
-    templates_path: "/usr/share/python3-searx/templates"
-    default_theme: oscar
-    default_locale: ""
-outgoing:
-    request_timeout: 3.0
-    pool_connections: 100
-    pool_maxsize: 10
-locales:
-    en: English
-doi_resolvers:
-    oadoi.org: 'https://oadoi.org/'
-default_doi_resolver: 'oadoi.org'
+    python3 - "$example" "$settings" "$port" "${QUORVANE_METASEARCH_ENGINES:-}" <<'EOF'
+import secrets, sys, yaml
+example, target, port, engines = sys.argv[1:5]
+with open(example) as f:
+    settings = yaml.safe_load(f)
+if engines:
+    with open(engines) as f:
+        settings["engines"] = yaml.safe_load(f)["engines"]
+settings["server"].update(port=int(port), bind_address="127.0.0.1", secret_key=secrets.token_hex(16),
+                          base_url=False, image_proxy=False)
+settings["general"]["debug"] = False
+# searx 1.1 always answers format=json; later versions need it listed.
+settings["search"]["formats"] = ["html", "json"]
+with open(target, "w") as f:
+    f.write("# Written by scripts/local-metasearch.sh each time it starts searx.\n")
+    yaml.safe_dump(settings, f, sort_keys=False)
 EOF
-    engines_section >>"$settings"
 }
 
 # The process id of the searx that start started, when it still runs.
