@@ -146,7 +146,7 @@ private Q_SLOTS:
 
         QVERIFY2(program.searchWarnings().isEmpty(), qPrintable(program.searchWarnings().join(u'\n')));
         QCOMPARE(program.form().listNew.entries().filter(page), QStringList{page});
-        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(program.exitStatus(), ExitStatus::Ran);
         bool engineAsked = false;
         for (const QByteArray& request : web.requests()) {
             engineAsked = engineAsked || request.startsWith("GET /api?q=acme ");
