@@ -72,7 +72,25 @@ bool KeywordPasses::run()
             return false;
         }
     }
+    noteUnservedKeywords();
     return true;
+}
+
+// A row bound to a keyword that no pass searched was never asked.
+void KeywordPasses::noteUnservedKeywords()
+{
+    if (!m_modern) {
+        return;
+    }
+    const SearchSources& sources = m_modern->sources;
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        if (!m_servedRows.contains(row)) {
+            m_modern->noteProblem(
+                QStringLiteral("%1 serves the keyword \"%2\", which is not among the keywords "
+                               "searched: it was not asked.")
+                    .arg(sources.at(row).name, sources.at(row).keyword.trimmed()));
+        }
+    }
 }
 
 bool KeywordPasses::runPass()
@@ -183,6 +201,7 @@ bool KeywordPasses::askSources()
     for (qsizetype row = 0; row < sources.size(); ++row) {
         const SearchSource& source = sources.at(row);
         if (m_rule.test([&] { return servesKeyword(source, keyword()); })) {
+            m_servedRows.insert(row);
             showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
             askSource(source, row);
             repaintResults();

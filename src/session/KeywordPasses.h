@@ -5,6 +5,7 @@
 #include "session/RobotsGate.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -57,6 +58,7 @@ public:
 
 private:
     bool runPass();
+    void noteUnservedKeywords();
     bool askEngines();
     QStringList engineAddresses() const;
     bool askSources();
@@ -91,6 +93,7 @@ private:
     bool m_sourceAnswered = false;
     QString m_queryText;
     QHash<qsizetype, SourceAnswer> m_fixedAnswers; // by source row: fetched once per search
+    QSet<qsizetype> m_servedRows;                  // the source rows some pass asked
 };
 
 } // namespace qv

@@ -221,6 +221,11 @@ private Q_SLOTS:
             QVERIFY2(!request.startsWith("GET /ask?q=acme "), request.constData());
         }
         QCOMPARE(feedFetches, served == u"other" ? 0 : 1);
+        const QString warnings = run->program.searchWarnings().join(u'\n');
+        QCOMPARE(
+            warnings.contains(QStringLiteral("Alerts serves the keyword \"other\", which is not among the "
+                                             "keywords searched")),
+            served == u"other");
     }
 
     // p2 is stored from a first search; the second one's source does not
