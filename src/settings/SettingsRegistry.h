@@ -29,6 +29,7 @@ inline constexpr std::array SettingsSections{
     SettingsSectionInfo{"<list>", "one persisted list: its count and its entries in order"},
     SettingsSectionInfo{"WebAccess", "how the program reaches the web: classic or modern, CA, connections"},
     SettingsSectionInfo{"SearchSources", "the search sources of the modern web, one row each, in order"},
+    SettingsSectionInfo{"PagesFoundBefore", "the modern web's built-in source of the pages found before"},
     SettingsSectionInfo{"Notifications",
                         "who hears of a search's changes (Apprise URLs are secrets, not here)"},
 };
@@ -66,6 +67,8 @@ enum class SettingKey
     SourceAddressPath,
     SourceLinkParameter,
     SourceAbout,
+    // [PagesFoundBefore]
+    PagesFoundBeforeOn,
     // [Notifications]
     NotifyGroups,
     NotifyDesktop,
@@ -117,6 +120,8 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::SourceAddressPath, "SearchSources", "AddressPath<k>", "", "json: where the address is inside each result, such as url"},
     SettingKeyInfo{SettingKey::SourceLinkParameter, "SearchSources", "LinkParameter<k>", "", "results page: the redirect links' parameter with the address; empty: the usual ones"},
     SettingKeyInfo{SettingKey::SourceAbout,   "SearchSources", "About<k>",   "", "row k's one line in Tools > Search Sources"},
+
+    SettingKeyInfo{SettingKey::PagesFoundBeforeOn, "PagesFoundBefore", "On", "1", "0: the modern web does not check the pages found before again"},
 
     SettingKeyInfo{SettingKey::NotifyGroups,    "Notifications", "Groups",    "new returned", "the groups worth telling, their keys blank-separated"},
     SettingKeyInfo{SettingKey::NotifyDesktop,   "Notifications", "Desktop",   "1",  "0: no desktop notification"},
