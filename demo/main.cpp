@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
         << web.round() + 1 << " comes next; files in " << folders.root() << "\n";
     if (modernWeb) {
         err << "Quorvane demo: the modern web, with sources " << MetasearchSourceName << " and "
-            << AlertFeedSourceName << " on https://127.0.0.1:" << web.ports().secureOf(Site::Search)
+            << AlertFeedSourceName
+            << " (an alert's feed at one address) on https://127.0.0.1:" << web.ports().secureOf(Site::Search)
             << ", trusting the demo CA " << folders.caFile() << "\n";
     }
     err.flush();

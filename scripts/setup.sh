@@ -15,6 +15,7 @@ packages=(
     zlib1g-dev  # the evidence archive writes each record as a gzip member of its own
     qtkeychain-qt6-dev  # the Apprise URLs in the desktop's keyring
     apprise dbus-daemon  # notifications: the apprise command; a private session bus in the tests
+    searx  # the local metasearch (scripts/local-metasearch.sh), run for real in its test
 )
 
 missing=()

@@ -158,7 +158,7 @@ bool Program::prepareWebMode()
     }
     useModernFetch(settings.extraCaFile);
     useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
-    const LoadedSources loaded = loadSearchSources(m_store, catalogueSources());
+    const LoadedSources loaded = loadSearchSources(m_store, defaultSearchSources());
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
     m_modernSearch.problems.clear();

@@ -63,6 +63,11 @@ enum class SettingKey
     SourceKind,
     SourceAddress,
     SourceOn,
+    SourceKeyword,
+    SourceListPath,
+    SourceAddressPath,
+    SourceLinkParameter,
+    SourceAbout,
     // [PagesFoundBefore]
     PagesFoundBeforeOn,
     // [Notifications]
@@ -110,11 +115,16 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::ExtraCaFile, "WebAccess", "ExtraCaFile", "",    "a PEM file trusted besides the system's certificates"},
     SettingKeyInfo{SettingKey::Connections, "WebAccess", "Connections", "",    "pages fetched at once, 1 to 16; empty: 1 classic, 10 modern"},
 
-    SettingKeyInfo{SettingKey::SourceCount,   "SearchSources", "Items",      "", "how many rows; missing: the catalogue's engines, turned off"},
+    SettingKeyInfo{SettingKey::SourceCount,   "SearchSources", "Items",      "", "how many rows; missing: the ready rows, then the catalogue's engines, turned off"},
     SettingKeyInfo{SettingKey::SourceName,    "SearchSources", "Name<k>",    "", "row k's name, also its tag"},
-    SettingKeyInfo{SettingKey::SourceKind,    "SearchSources", "Kind<k>",    "", "row k's kind: results-page, searxng-json or feed"},
-    SettingKeyInfo{SettingKey::SourceAddress, "SearchSources", "Address<k>", "", "row k's address, {query} where the keyword goes"},
+    SettingKeyInfo{SettingKey::SourceKind,    "SearchSources", "Kind<k>",    "", "row k's kind: results-page, searxng-json, feed or json"},
+    SettingKeyInfo{SettingKey::SourceAddress, "SearchSources", "Address<k>", "", "row k's address, {query} where the keyword goes; a feed's may have none"},
     SettingKeyInfo{SettingKey::SourceOn,      "SearchSources", "On<k>",      "0", "1: row k is asked"},
+    SettingKeyInfo{SettingKey::SourceKeyword, "SearchSources", "Keyword<k>", "", "the keyword whose pass row k serves; empty: every keyword"},
+    SettingKeyInfo{SettingKey::SourceListPath, "SearchSources", "ListPath<k>", "", "json: where the list of results is, members joined by \".\"; empty: the answer itself"},
+    SettingKeyInfo{SettingKey::SourceAddressPath, "SearchSources", "AddressPath<k>", "", "json: where the address is inside each result, such as url"},
+    SettingKeyInfo{SettingKey::SourceLinkParameter, "SearchSources", "LinkParameter<k>", "", "results page: the redirect links' parameter with the address; empty: the usual ones"},
+    SettingKeyInfo{SettingKey::SourceAbout,   "SearchSources", "About<k>",   "", "row k's one line in Tools > Search Sources"},
 
     SettingKeyInfo{SettingKey::PagesFoundBeforeOn, "PagesFoundBefore", "On", "1", "0: the modern web does not check the pages found before again"},
 
