@@ -14,6 +14,8 @@ packages=(
     systemd  # systemctl for --schedule; systemd-analyze verifies its units in the tests
     qtkeychain-qt6-dev  # the Apprise URLs in the desktop's keyring
     apprise dbus-daemon  # notifications: the apprise command; a private session bus in the tests
+    gnome-keyring libsecret-tools  # a real Secret Service keyring on the tests' private bus
+    cron  # its crontab checks the line --schedule prints where no user manager runs
 )
 
 missing=()

@@ -52,6 +52,12 @@ QString missedRunsLine(const QStringList& missedRuns)
         .arg(missedRuns.join(QStringLiteral(", ")));
 }
 
+QString reportLine(const QString& reportPath)
+{
+    return reportPath.isEmpty() ? QStringLiteral("The report could not be written.")
+                                : QStringLiteral("The report: ") + reportPath;
+}
+
 } // namespace
 
 int SearchSummary::Group::count() const
@@ -87,7 +93,7 @@ QString SearchSummary::shortText() const
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
     }
-    lines << QStringLiteral("The report: ") + reportPath;
+    lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -109,7 +115,7 @@ QString SearchSummary::text() const
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
     }
-    lines << QStringLiteral("The report: ") + reportPath;
+    lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -130,10 +136,11 @@ QByteArray SearchSummary::json() const
                                       {QStringLiteral("count"), group.count()},
                                       {QStringLiteral("keywords"), keywordArray}});
     }
-    const QJsonObject document{{QStringLiteral("title"), title()},
-                               {QStringLiteral("groups"), groupArray},
-                               {QStringLiteral("report"), reportPath},
-                               {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)}};
+    const QJsonObject document{
+        {QStringLiteral("title"), title()},
+        {QStringLiteral("groups"), groupArray},
+        {QStringLiteral("report"), reportPath.isEmpty() ? QJsonValue() : QJsonValue(reportPath)},
+        {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -31,7 +31,7 @@ struct SearchSummary
     };
 
     QList<Group> groups;
-    QString reportPath;
+    QString reportPath;     // "" when the report could not be written
     QStringList missedRuns; // when each refused run began, as ISO 8601 local times
 
     static constexpr int AddressesPerKeyword = 5;
