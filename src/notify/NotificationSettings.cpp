@@ -13,6 +13,7 @@ const QString MailToKey = QStringLiteral("MailTo");
 const QString MailFromKey = QStringLiteral("MailFrom");
 const QString CommandKey = QStringLiteral("Command");
 const QString TimeLimitKey = QStringLiteral("TimeLimit");
+const QString AppriseInKeyringKey = QStringLiteral("AppriseInKeyring");
 
 // "new returned": the groups' stable keys, blank-separated.
 QList<ResultGroup> groupsFromKeys(const QString& text)
@@ -55,6 +56,7 @@ NotificationSettings loadNotifications(SettingsStore& store)
     if (const std::optional<int> seconds = storedWholeNumber(limit, 1, NotificationSettings::MaxTimeLimit)) {
         settings.timeLimitSeconds = *seconds;
     }
+    settings.appriseInKeyring = store.ReadSetting(NotificationsSection, AppriseInKeyringKey, 0).trimmed() == u"1";
     return settings;
 }
 
@@ -67,6 +69,8 @@ void saveNotifications(SettingsStore& store, const NotificationSettings& setting
     store.WriteSetting(NotificationsSection, MailFromKey, settings.mailFrom);
     store.WriteSetting(NotificationsSection, CommandKey, settings.command);
     store.WriteSetting(NotificationsSection, TimeLimitKey, QString::number(settings.timeLimitSeconds));
+    store.WriteSetting(NotificationsSection, AppriseInKeyringKey,
+                       settings.appriseInKeyring ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace qv

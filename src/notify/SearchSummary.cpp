@@ -52,6 +52,11 @@ QString missedRunsLine(const QStringList& missedRuns)
         .arg(missedRuns.join(QStringLiteral(", ")));
 }
 
+QString unsentLine(const QStringList& notices)
+{
+    return QStringLiteral("Earlier runs could not send everything: %1.").arg(notices.join(QStringLiteral("; ")));
+}
+
 QString reportLine(const QString& reportPath)
 {
     return reportPath.isEmpty() ? QStringLiteral("The report could not be written.")
@@ -93,6 +98,9 @@ QString SearchSummary::shortText() const
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
     }
+    if (!unsentNotices.isEmpty()) {
+        lines << unsentLine(unsentNotices);
+    }
     lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n'));
 }
@@ -114,6 +122,9 @@ QString SearchSummary::text() const
     }
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
+    }
+    if (!unsentNotices.isEmpty()) {
+        lines << unsentLine(unsentNotices);
     }
     lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -109,7 +109,7 @@ QString ProcessOutcome::failure(int timeLimitSeconds) const
 }
 
 ProcessOutcome runTimed(const QString& program, const QStringList& arguments, const QByteArray& input,
-                        int timeLimitSeconds)
+                        int timeLimitSeconds, ProcessOutput output)
 {
     ProcessOutcome outcome;
     if (notifierStop::requested()) {
@@ -119,7 +119,9 @@ ProcessOutcome runTimed(const QString& program, const QStringList& arguments, co
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (output == ProcessOutput::Discarded) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
     process.setReadChannel(QProcess::StandardError);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments);
@@ -141,6 +143,7 @@ ProcessOutcome runTimed(const QString& program, const QStringList& arguments, co
     notifierStop::setRunningGroup(0);
     tail.add(process.readAllStandardError());
     outcome.errorOutput = tail.bytes();
+    outcome.output = process.readAllStandardOutput();
     if (wait == Wait::Finished) {
         outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }

@@ -56,7 +56,7 @@ private Q_SLOTS:
         const QString url = QStringLiteral("json://127.0.0.1:%1/token-of-the-hook").arg(receiver.port());
         const bool withApprise = !appriseProgram().isEmpty();
         if (withApprise) {
-            QCOMPARE(SecretStore().setAppriseUrls({url}), QString());
+            QCOMPARE(SecretStore().setAppriseUrls({url}).failure, QString());
         }
         {
             SettingsStore store;

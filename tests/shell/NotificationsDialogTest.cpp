@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         NotificationsDialog dialog(store, secrets, nullptr);
         const QString all = shownTexts(dialog).join(QLatin1Char('\n'));
@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         NotificationsDialog dialog(store, secrets, nullptr);
         dialog.findChild<QCheckBox*>(QStringLiteral("chkGroup_gone"))->setChecked(true);
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         {
             NotificationsDialog dialog(store, secrets, nullptr);
