@@ -56,7 +56,8 @@ NotificationSettings loadNotifications(SettingsStore& store)
     if (const std::optional<int> seconds = storedWholeNumber(limit, 1, NotificationSettings::MaxTimeLimit)) {
         settings.timeLimitSeconds = *seconds;
     }
-    settings.appriseInKeyring = store.ReadSetting(NotificationsSection, AppriseInKeyringKey, 0).trimmed() == u"1";
+    settings.appriseInKeyring =
+        store.ReadSetting(NotificationsSection, AppriseInKeyringKey, 0).trimmed() == u"1";
     return settings;
 }
 

@@ -54,7 +54,8 @@ QString missedRunsLine(const QStringList& missedRuns)
 
 QString unsentLine(const QStringList& notices)
 {
-    return QStringLiteral("Earlier runs could not send everything: %1.").arg(notices.join(QStringLiteral("; ")));
+    return QStringLiteral("Earlier runs could not send everything: %1.")
+        .arg(notices.join(QStringLiteral("; ")));
 }
 
 QString reportLine(const QString& reportPath)
@@ -151,7 +152,8 @@ QByteArray SearchSummary::json() const
         {QStringLiteral("title"), title()},
         {QStringLiteral("groups"), groupArray},
         {QStringLiteral("report"), reportPath.isEmpty() ? QJsonValue() : QJsonValue(reportPath)},
-        {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)}};
+        {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)},
+        {QStringLiteral("unsent"), QJsonArray::fromStringList(unsentNotices)}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

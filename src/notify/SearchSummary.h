@@ -31,8 +31,8 @@ struct SearchSummary
     };
 
     QList<Group> groups;
-    QString reportPath;     // "" when the report could not be written
-    QStringList missedRuns; // when each refused run began, as ISO 8601 local times
+    QString reportPath;        // "" when the report could not be written
+    QStringList missedRuns;    // when each refused run began, as ISO 8601 local times
     QStringList unsentNotices; // what earlier runs could not send, with when (MissedRuns::unsent)
 
     static constexpr int AddressesPerKeyword = 5;

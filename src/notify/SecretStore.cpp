@@ -46,7 +46,8 @@ QString SecretStore::defaultFilePath()
 QString SecretStore::defaultKeyringHelper()
 {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
-                           QStringLiteral(QUORVANE_LIBEXEC_DIR) + QStringLiteral("/quorvane/quorvane-keyring"));
+                           QStringLiteral(QUORVANE_LIBEXEC_DIR) +
+                           QStringLiteral("/quorvane/quorvane-keyring"));
 }
 
 bool SecretStore::keyringAvailable()
