@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -28,19 +29,21 @@ QByteArray standardInput()
     return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-QKeychain::Job* makeJob(const QString& command, const QString& key)
+std::unique_ptr<QKeychain::Job> makeJob(const QString& command, const QString& key)
 {
-    QKeychain::Job* job = nullptr;
+    std::unique_ptr<QKeychain::Job> job;
     if (command == u"read") {
-        job = new QKeychain::ReadPasswordJob(KeyringService);
+        job = std::make_unique<QKeychain::ReadPasswordJob>(KeyringService);
     } else if (command == u"write") {
-        auto* write = new QKeychain::WritePasswordJob(KeyringService);
+        auto write = std::make_unique<QKeychain::WritePasswordJob>(KeyringService);
         write->setTextData(QString::fromUtf8(standardInput()));
-        job = write;
+        job = std::move(write);
     } else if (command == u"delete") {
-        job = new QKeychain::DeletePasswordJob(KeyringService);
+        job = std::make_unique<QKeychain::DeletePasswordJob>(KeyringService);
     }
     if (job) {
+        // The process ends with the job, which outlives no answer.
+        job->setAutoDelete(false);
         job->setKey(key);
         job->setInsecureFallback(false);
     }
@@ -54,12 +57,13 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     QTextStream err(stderr);
-    QKeychain::Job* job = arguments.size() == 3 ? makeJob(arguments.at(1), arguments.at(2)) : nullptr;
+    const std::unique_ptr<QKeychain::Job> job =
+        arguments.size() == 3 ? makeJob(arguments.at(1), arguments.at(2)) : nullptr;
     if (!job) {
         err << "usage: quorvane-keyring read|write|delete KEY\n";
         return Usage;
     }
-    QObject::connect(job, &QKeychain::Job::finished, &app, [job, &err] {
+    QObject::connect(job.get(), &QKeychain::Job::finished, &app, [job = job.get(), &err] {
         if (job->error() == QKeychain::EntryNotFound) {
             QCoreApplication::exit(NotFound);
             return;
