@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -270,6 +272,74 @@ private Q_SLOTS:
         QCOMPARE(modeBits(servicePath()), mode_t(0644));
         QCOMPARE(modeBits(unitFolder()), mode_t(0755));
         QCOMPARE(modeBits(m_folders->configHome() + QStringLiteral("/systemd")), mode_t(0755));
+    }
+
+    // A real user manager of the test's own, which reads its units from
+    // its own XDG_CONFIG_HOME: a program with another one is told that the
+    // manager loaded nothing, one with the same sees its units loaded.
+    void aPrivateUserManagerIsAskedWhatItLoaded()
+    {
+        const QString systemd = QStringLiteral("/lib/systemd/systemd");
+        if (!QFileInfo(systemd).isExecutable()) {
+            QSKIP("no systemd here (Debian's package systemd)");
+        }
+        QTemporaryDir root;
+        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        const QString managerConfig = root.filePath(QStringLiteral("manager-config"));
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(managerConfig));
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), managerConfig);
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        QProcess manager;
+        manager.setProcessEnvironment(environment);
+        manager.setProcessChannelMode(QProcess::MergedChannels);
+        manager.start(systemd, {QStringLiteral("--user")});
+        QVERIFY(manager.waitForStarted());
+        const auto stopManager = qScopeGuard([&manager] {
+            if (manager.state() != QProcess::NotRunning && manager.processId() > 0) {
+                manager.terminate();
+                if (!manager.waitForFinished(10000)) {
+                    manager.kill();
+                    manager.waitForFinished();
+                }
+            }
+        });
+        const QString socket = runtime + QStringLiteral("/systemd/private");
+        if (!QTest::qWaitFor(
+                [&] { return QFileInfo::exists(socket) || manager.state() == QProcess::NotRunning; },
+                10000) ||
+            !QFileInfo::exists(socket)) {
+            const QString said = QString::fromLocal8Bit(manager.readAll()).simplified();
+            QSKIP(qPrintable(QStringLiteral("a private systemd user manager could not be started here (%1%2)")
+                                 .arg(manager.state() == QProcess::NotRunning
+                                          ? QStringLiteral("it exited with status %1").arg(manager.exitCode())
+                                          : QStringLiteral("it made no socket within 10 s"))
+                                 .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said)));
+        }
+        m_environment = environment;
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folders->configHome());
+        ChildOutcome outcome = runSchedule({QStringLiteral("daily")});
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.errorOutput.contains(QStringLiteral("loaded none of quorvane-search.timer")),
+                 qPrintable(outcome.errorOutput));
+
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), managerConfig);
+        outcome = runSchedule({QStringLiteral("daily")});
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.output.startsWith(QStringLiteral("A search now runs daily")),
+                 qPrintable(outcome.errorOutput));
+        QProcess show;
+        show.setProcessEnvironment(environment);
+        show.start(QStringLiteral("systemctl"), {QStringLiteral("--user"), QStringLiteral("show"),
+                                                 QStringLiteral("--property=FragmentPath"),
+                                                 QStringLiteral("--value"), QLatin1String(TimerUnitName)});
+        QVERIFY(show.waitForFinished(20000));
+        QCOMPARE(QString::fromLocal8Bit(show.readAllStandardOutput()).trimmed(),
+                 managerConfig + QStringLiteral("/systemd/user/") + QLatin1String(TimerUnitName));
+        runSchedule({QStringLiteral("off")});
     }
 
     void aFailingSystemctlIsSaid()
