@@ -153,6 +153,24 @@ private Q_SLOTS:
         QCOMPARE(MissedRuns(folders.work()).unsent(), QStringList());
     }
 
+    // The report cannot be written (its folder is a file): the notifiers
+    // neither name nor attach it.
+    void aReportNotWrittenIsNotNamed()
+    {
+        test::TestFolders folders;
+        QFile blocker(folders.dataHome() + QStringLiteral("/Quorvane"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString told = folders.work() + QStringLiteral("/told.json");
+        writeNotificationSetting(QStringLiteral("Command"), QStringLiteral("sh -c \"cat > '%1'\"").arg(told));
+        MissedRuns(folders.work()).record();
+        const test::ChildOutcome outcome = runBatch(folders.work(), {});
+        QCOMPARE(outcome.exitCode, 1);
+        const QJsonObject summary = QJsonDocument::fromJson(test::fileContents(told)).object();
+        QVERIFY(summary.contains(QStringLiteral("report")));
+        QVERIFY(summary.value("report").isNull());
+    }
+
     void aSignalDuringAppriseEndsItAtOnce_data()
     {
         QTest::addColumn<int>("signal");
