@@ -20,7 +20,7 @@ extern "C" void onStopSignal(int signal)
 {
     if (receivedSignal != 0) {
         notifierStop::endNow();
-        _exit(128 + signal);
+        _exit(exitCode(stoppedBy(signal)));
     }
     receivedSignal = signal;
     // A notifier's program ends now, not at its time limit; the event loop
@@ -69,9 +69,12 @@ StopSignals::~StopSignals()
     closeSignalSockets();
 }
 
-int StopSignals::exitStatus()
+std::optional<ExitStatus> StopSignals::stoppedStatus()
 {
-    return receivedSignal != 0 ? 128 + receivedSignal : 0;
+    if (receivedSignal == 0) {
+        return std::nullopt;
+    }
+    return stoppedBy(receivedSignal);
 }
 
 void StopSignals::readSignal()
