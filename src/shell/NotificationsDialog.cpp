@@ -138,7 +138,7 @@ QWidget* NotificationsDialog::buildApprise(bool keptInKeyring)
     column->addWidget(m_keptUrls);
     column->addWidget(m_newUrls);
     column->addWidget(m_forgetUrls);
-    column->addWidget(plainLabel(QStringLiteral("They are kept in ") + m_secrets.whereKept() +
+    column->addWidget(plainLabel(QStringLiteral("New URLs are kept in ") + m_secrets.whereKept() +
                                      QStringLiteral(", never in the settings file."),
                                  QStringLiteral("lblWhereKept")));
     return box;

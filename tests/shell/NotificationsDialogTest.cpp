@@ -104,6 +104,26 @@ private Q_SLOTS:
         QCOMPARE(secrets.appriseUrls(), QStringList());
     }
 
+    // Kept in a keyring this session cannot reach: the dialog says so rather
+    // than "None kept", and saving other settings leaves that as it is.
+    void urlsInAKeyringOutOfReachAreSaid()
+    {
+        test::TestFolders folders;
+        SecretStore secrets;
+        SettingsStore store;
+        NotificationSettings settings;
+        settings.appriseInKeyring = true;
+        saveNotifications(store, settings);
+        NotificationsDialog dialog(store, secrets, nullptr);
+        auto* kept = dialog.findChild<QLabel*>(QStringLiteral("lblKeptUrls"));
+        QVERIFY(kept);
+        QCOMPARE(kept->text(),
+                 QStringLiteral("The kept URLs could not be read: they are kept in the desktop's "
+                                "keyring, and no keyring service is on a session bus here."));
+        QCOMPARE(dialog.save(), QString());
+        QVERIFY(loadNotifications(store).appriseInKeyring);
+    }
+
     void aHeaderInTheAddressIsRefused()
     {
         test::TestFolders folders;
