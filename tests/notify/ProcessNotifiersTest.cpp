@@ -22,6 +22,15 @@ using namespace qv;
 
 namespace {
 
+// What reading a flood may cost: the pipe's reads in passing. Under
+// AddressSanitizer freed memory waits in a quarantine (256 MiB at most)
+// before it is reused. Read only at the end, 3 s of a flood took 2.7 GiB.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 FloodBoundMiB = 64 + 256;
+#else
+constexpr qint64 FloodBoundMiB = 64;
+#endif
+
 // A process started by a notifier's program, as /proc shows it: false once
 // it has ended (a zombie waiting for its parent counts as ended).
 bool processRuns(qint64 id)
@@ -372,7 +381,7 @@ private Q_SLOTS:
         const QString failure =
             runUserCommand(summaryWithReport(m_report), QStringLiteral("sh -c \"yes flooding >&2\""), 3);
         const qint64 grown = test::peakMemoryMiB() - before;
-        QVERIFY2(grown < 64, qPrintable(QStringLiteral("%1 MiB more").arg(grown)));
+        QVERIFY2(grown < FloodBoundMiB, qPrintable(QStringLiteral("%1 MiB more").arg(grown)));
         QVERIFY2(failure.contains(QStringLiteral("had not ended after 3 s")), qPrintable(failure));
         QVERIFY(failure.size() < 600);
     }
