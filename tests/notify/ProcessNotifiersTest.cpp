@@ -444,6 +444,11 @@ private Q_SLOTS:
                                   << "ended with status 3 (no route)" << 10;
         QTest::newRow("it is not there") << "/nonexistent/notifier"
                                          << "could not be started" << 10;
+        QTest::newRow("it closes its standard error and hangs")
+            << "sh -c \"exec 2>&-; sleep 30\""
+            << "had not ended after 1 s and was stopped" << 1;
+        QTest::newRow("it closes its standard error and fails") << "sh -c \"exec 2>&-; sleep 0.3; exit 4\""
+                                                                << "ended with status 4" << 10;
     }
 
     void aFailingCommandIsSaidInOneLine()
