@@ -54,8 +54,12 @@ QString missedRunsLine(const QStringList& missedRuns)
 
 QString unsentLine(const QStringList& notices)
 {
+    QStringList sentences;
+    for (const QString& notice : notices) {
+        sentences << (notice.endsWith(QLatin1Char('.')) ? notice.chopped(1) : notice);
+    }
     return QStringLiteral("Earlier runs could not send everything: %1.")
-        .arg(notices.join(QStringLiteral("; ")));
+        .arg(sentences.join(QStringLiteral("; ")));
 }
 
 QString reportLine(const QString& reportPath)
@@ -80,6 +84,9 @@ QString SearchSummary::title() const
     QStringList counts;
     for (const Group& group : groups) {
         counts << QStringLiteral("%1 %2").arg(resultGroup(group.group).title).arg(group.count());
+    }
+    if (counts.isEmpty() && missedRuns.isEmpty()) {
+        return QStringLiteral("Quorvane: earlier notifications were not sent");
     }
     if (counts.isEmpty()) {
         return QStringLiteral("Quorvane: searches were missed");

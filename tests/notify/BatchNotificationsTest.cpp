@@ -150,6 +150,7 @@ private Q_SLOTS:
                  qPrintable(next.errorOutput));
         const QJsonObject summary = QJsonDocument::fromJson(test::fileContents(told)).object();
         QCOMPARE(summary.value("unsent").toArray().size(), 1);
+        QCOMPARE(summary.value("title").toString(), QStringLiteral("Quorvane: searches were missed"));
         QCOMPARE(MissedRuns(folders.work()).unsent(), QStringList());
     }
 
