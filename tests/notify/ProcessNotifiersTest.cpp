@@ -24,9 +24,11 @@ namespace {
 
 // What reading a flood may cost: the pipe's reads in passing. Under
 // AddressSanitizer freed memory waits in a quarantine (256 MiB at most)
-// before it is reused. Read only at the end, 3 s of a flood took 2.7 GiB.
+// before it is reused, and its allocator keeps caches of its own besides
+// (seen: 357 MiB on a loaded machine). Read only at the end, 3 s of a flood
+// took 2.7 GiB without the sanitizers.
 #ifdef __SANITIZE_ADDRESS__
-constexpr qint64 FloodBoundMiB = 64 + 256;
+constexpr qint64 FloodBoundMiB = 64 + 256 + 320;
 #else
 constexpr qint64 FloodBoundMiB = 64;
 #endif
