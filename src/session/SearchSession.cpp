@@ -49,6 +49,8 @@ public:
           m_modern(modern)
     {}
 
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
+
     // Returns false when the search ran out of memory: it ended there as a
     // stop ends, with what it had gathered and verified until then.
     bool run()
@@ -57,7 +59,9 @@ public:
         bool enoughMemory = true;
         try {
             KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
-            if (passes.run()) {
+            const bool ranThrough = passes.run();
+            m_catalogueUnreached = passes.catalogueUnreached();
+            if (ranThrough) {
                 verify();
             } else {
                 stopSearchAnimation();
@@ -148,6 +152,7 @@ private:
     ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace
@@ -162,7 +167,10 @@ void SearchSession::Command1_Click()
         return;
     }
     const FlagWhile running(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_modern).run();
+    m_catalogueUnreached = false;
+    SessionRun run(m_context, m_verifyResults, m_verifying, m_modern);
+    m_outOfMemory = !run.run();
+    m_catalogueUnreached = run.catalogueUnreached();
 }
 
 void SearchSession::Command3_Click()

@@ -31,6 +31,9 @@ public:
     bool ranOutOfMemory() const { return m_outOfMemory; }
     // From the call of VerifyResults until it returns: the report is being written.
     bool isVerifying() const { return m_verifying; }
+    // The last search was on the classic web, and every query of the
+    // catalogue's engines failed for a name not found or a refusal.
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
 
 private:
     Context& m_context;
@@ -39,6 +42,7 @@ private:
     bool m_running = false;
     bool m_outOfMemory = false;
     bool m_verifying = false;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace qv

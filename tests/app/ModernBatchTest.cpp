@@ -188,6 +188,10 @@ private Q_SLOTS:
         const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 3);
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("no search source is turned on")));
+        // Without a window, the message names the settings file's section too.
+        QVERIFY2(outcome.errorOutput.contains(QStringLiteral(
+                     "Tools > Search Sources..., or the section [SearchSources] of the settings file")),
+                 qPrintable(outcome.errorOutput));
         QVERIFY(m_web->requests().isEmpty());
     }
 };

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "core/ListCommands.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
 #include "support/RecordingEffects.h"
 #include "support/TestFolders.h"
@@ -49,13 +50,15 @@ private:
         Program program{effects};
     };
 
-    std::unique_ptr<Run> search(const SearchSources& sources, const QStringList& sites = {})
+    std::unique_ptr<Run> search(const SearchSources& sources, const QStringList& sites = {},
+                                bool pagesFoundBefore = true)
     {
         auto run = std::make_unique<Run>();
         Program& program = run->program;
         program.restore(nullptr);
         saveWebAccess(program.store(), WebAccessSettings{true, {}, 0});
         saveSearchSources(program.store(), sources);
+        savePagesFoundBefore(program.store(), pagesFoundBefore);
         MainForm& form = program.form();
         if (form.trademarks.isEmpty()) {
             form.trademarks.append(Keyword);
@@ -157,7 +160,8 @@ private Q_SLOTS:
     }
 
     // p2 is stored from a first search; the second one's source does not
-    // list it. Only an answer that was read walks p2 to Gone.
+    // list it. Only an answer that was read walks p2 to Gone (with "Pages
+    // found before" off, which would list p2 again).
     void aSourceAnswerThatCannotBeReadIsNoAnswer_data()
     {
         QTest::addColumn<SourceKind>("kind");
@@ -200,9 +204,9 @@ private Q_SLOTS:
         if (kind == SourceKind::Feed) {
             SearchSources firstSources{source(SourceKind::ResultsPage, QStringLiteral("/ask?q={query}"))};
             m_web->setPage(QStringLiteral("/ask?q=acme"), "<a href=\"" + p2.toUtf8() + "\">two</a>");
-            QCOMPARE(storedUrls(search(firstSources)->program, Table::Current), QStringList{p2});
+            QCOMPARE(storedUrls(search(firstSources, {}, false)->program, Table::Current), QStringList{p2});
         } else {
-            QCOMPARE(storedUrls(search(sources)->program, Table::Current), QStringList{p2});
+            QCOMPARE(storedUrls(search(sources, {}, false)->program, Table::Current), QStringList{p2});
         }
 
         HttpAnswer second;
@@ -210,7 +214,7 @@ private Q_SLOTS:
         second.reason = status == 200 ? "OK" : "Failed";
         second.body = body;
         m_web->setAnswer(QStringLiteral("/ask?q=acme"), second);
-        const auto run = search(sources);
+        const auto run = search(sources, {}, false);
         Program& program = run->program;
         QCOMPARE(storedUrls(program, Table::Current).isEmpty(), answered);
         QCOMPARE(storedUrls(program, Table::Gone).isEmpty(), !answered);
@@ -232,6 +236,24 @@ private Q_SLOTS:
             program.searchWarnings().constFirst().contains(QStringLiteral("no search source is turned on")));
         QVERIFY(m_web->requests().isEmpty());
         QVERIFY(program.form().results.isEmpty());
+    }
+
+    // The additional sites are searched without a source: the crawl runs,
+    // and the search says what it did not do, with status 0.
+    void aSearchWithSitesButNoSourceCrawlsThem()
+    {
+        m_web->setPage(QStringLiteral("/"), "<a href=\"p1.html\">one</a>");
+        const auto run = search({source(SourceKind::SearxngJson, QStringLiteral("/ask?q={query}"), false)},
+                                {url(QStringLiteral("/"))});
+        Program& program = run->program;
+        QCOMPARE(program.exitStatus(), ExitStatus::Ran);
+        QCOMPARE(program.searchWarnings(),
+                 QStringList{"No search source is turned on (Tools > Search Sources...): only the additional "
+                             "sites were crawled, and the pages found before checked."});
+        QVERIFY(pagesOf(program.form().listNew).contains(url(QStringLiteral("//p1.html"))));
+        for (const QByteArray& request : m_web->requests()) {
+            QVERIFY2(!request.startsWith("GET /ask"), request.constData());
+        }
     }
 
     void theCrawlHonoursRobotsTxt_data()

@@ -1,6 +1,7 @@
 #include "report/ResultsExport.h"
 
 #include "core/MainForm.h"
+#include "core/PageListings.h"
 #include "support/ResultsJsonFields.h"
 
 #include <QJsonArray>
@@ -30,11 +31,17 @@ void fill(ListModel& pages, ListModel& texts, const QList<Entry>& entries)
     }
 }
 
-QJsonObject page(const QString& keyword, const QString& address, const QString& excerpt)
+// The page's fields; with `listings`, the sources that listed it too.
+QJsonObject page(const QString& keyword, const QString& address, const QString& excerpt,
+                 const PageListings* listings = nullptr, const QString& textField = QStringLiteral("excerpt"))
 {
-    return {{QStringLiteral("keyword"), keyword},
-            {QStringLiteral("address"), address},
-            {QStringLiteral("excerpt"), excerpt}};
+    QJsonObject fields{
+        {QStringLiteral("keyword"), keyword}, {QStringLiteral("address"), address}, {textField, excerpt}};
+    if (listings) {
+        fields.insert(QStringLiteral("sources"),
+                      QJsonArray::fromStringList(listings->sourcesOf(keyword, address)));
+    }
+    return fields;
 }
 
 QJsonObject group(const QString& title, const QJsonArray& pages)
@@ -112,14 +119,34 @@ class ResultsExportTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void jsonHoldsEachGroupsPagesUnderTheirKeywords_data()
+    {
+        QTest::addColumn<bool>("modernWeb");
+        QTest::newRow("classic web: no sources") << false;
+        QTest::newRow("modern web: the sources of each page") << true;
+    }
+
     void jsonHoldsEachGroupsPagesUnderTheirKeywords()
     {
+        QFETCH(bool, modernWeb);
         MainForm form;
         fillForm(form);
+        PageListings listings;
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://a.example/1"), QStringLiteral("finder"));
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
+                     QStringLiteral("Pages found before"));
+        listings.add(QStringLiteral("bolt"), QStringLiteral("http://gone.example/"),
+                     QStringLiteral("Pages found before"));
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://slow.example/"),
+                     QStringLiteral("finder"));
+        // Listed for another keyword: not this page's sources.
+        listings.add(QStringLiteral("bolt"), QStringLiteral("http://a.example/2"), QStringLiteral("finder"));
+        const PageListings* listed = modernWeb ? &listings : nullptr;
         const SearchOutcome outcome{
             {{QStringLiteral("http://slow.example/"), QStringLiteral("acme"), QStringLiteral("time-out")}},
             {QStringLiteral("no search engine answered for bolt")},
-            3};
+            3,
+            listed};
 
         const QJsonObject document = parsed(resultsJson(form, outcome));
 
@@ -130,29 +157,38 @@ private Q_SLOTS:
                  {QStringLiteral("new"),
                   group(QStringLiteral("New This Time"),
                         {page(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
-                              QStringLiteral("an <acme> kettle")),
+                              QStringLiteral("an <acme> kettle"), listed),
                          page(QStringLiteral("acme"), QStringLiteral("http://a.example/2"),
-                              QStringLiteral("acme & co")),
+                              QStringLiteral("acme & co"), listed),
                          page(QStringLiteral("bolt"), QStringLiteral("http://b.example/"),
-                              QStringLiteral("bolt"))})},
+                              QStringLiteral("bolt"), listed)})},
                  {QStringLiteral("still_there"), group(QStringLiteral("Still There"), {})},
                  {QStringLiteral("gone"),
                   group(QStringLiteral("Gone"),
                         {page(QStringLiteral("bolt"), QStringLiteral("http://gone.example/"),
-                              QStringLiteral("TM Removed from site"))})},
+                              QStringLiteral("TM Removed from site"), listed)})},
                  {QStringLiteral("returned"),
-                  group(QStringLiteral("Returned"),
-                        {page(QString(), QStringLiteral("http://back.example/"), QStringLiteral("back"))})}}},
+                  group(QStringLiteral("Returned"), {page(QString(), QStringLiteral("http://back.example/"),
+                                                          QStringLiteral("back"), listed)})}}},
             {QStringLiteral("unchecked"),
-             QJsonArray{QJsonObject{{QStringLiteral("keyword"), QStringLiteral("acme")},
-                                    {QStringLiteral("address"), QStringLiteral("http://slow.example/")},
-                                    {QStringLiteral("reason"), QStringLiteral("time-out")}}}},
+             QJsonArray{page(QStringLiteral("acme"), QStringLiteral("http://slow.example/"),
+                             QStringLiteral("time-out"), listed, QStringLiteral("reason"))}},
             {QStringLiteral("warnings"), QJsonArray{QStringLiteral("no search engine answered for bolt")}},
             {QStringLiteral("exit_status"), 3}};
         QCOMPARE(document, expected);
-        // Every field a full document holds is in the documented table, and
-        // every documented field is in it.
-        QCOMPARE(qv::test::resultsFieldsOf(document), qv::test::documentedResultsFields());
+        if (modernWeb) {
+            const QJsonObject first = document.value(u"groups").toObject().value(u"new").toObject();
+            QCOMPARE(first.value(u"pages").toArray().at(0).toObject().value(u"sources").toArray(),
+                     (QJsonArray{QStringLiteral("finder"), QStringLiteral("Pages found before")}));
+            // Every field a full document holds is in the documented table, and
+            // every documented field is in it.
+            QCOMPARE(qv::test::resultsFieldsOf(document), qv::test::documentedResultsFields());
+        } else {
+            for (const QString& field : qv::test::resultsFieldsOf(document)) {
+                QVERIFY2(qv::test::documentedResultsFields().contains(field), qPrintable(field));
+                QVERIFY2(!field.endsWith(QLatin1String(".sources")), qPrintable(field));
+            }
+        }
     }
 
     void anEmptyFormStillHasEveryGroup()
