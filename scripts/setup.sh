@@ -16,6 +16,8 @@ packages=(
     qtkeychain-qt6-dev  # the Apprise URLs in the desktop's keyring
     apprise dbus-daemon  # notifications: the apprise command; a private session bus in the tests
     searx  # the local metasearch (scripts/local-metasearch.sh), run for real in its test
+    gnome-keyring libsecret-tools  # a real Secret Service keyring on the tests' private bus
+    cron  # its crontab checks the line --schedule prints where no user manager runs
 )
 
 missing=()

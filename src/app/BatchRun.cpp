@@ -91,9 +91,6 @@ int runBatchSearch(const BatchOptions& options)
             << "); the search has nothing to look for.\n";
         err.flush();
     }
-    // The run ends right after the search, before anyone could click.
-    program.setReportOpener(
-        [&err](const QString& report) { err << "Quorvane: the report is " << report << '\n'; });
     // Until the end: a signal during the save lets the save finish.
     StopSignals stopSignals([&program] { program.Command3_Click(); });
     program.Command1_Click();

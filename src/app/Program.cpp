@@ -2,6 +2,7 @@
 
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
+#include "notify/ProcessNotifiers.h"
 #include "session/CatalogueSources.h"
 #include "session/SourceReplies.h"
 #include "settings/SettingsRegistry.h"
@@ -62,6 +63,7 @@ void Program::restore(WindowGeometry* geometry)
     }
     restoreSettings(m_store, m_form, m_hosts, geometry);
     holdFolder();
+    removeLeftoverAppriseFiles(); // they hold the Apprise URLs
 }
 
 // Takes the folder's lock unless this run holds it already, and opens the
@@ -127,8 +129,9 @@ void Program::Command1_Click()
 // A notifier that fails is one more warning; it never touches the exit status.
 void Program::notifyAfterSearch()
 {
+    const QString writtenReport = m_report.writeProblem().isEmpty() ? m_report.path() : QString();
     const NotificationOutcome outcome =
-        m_notifications.afterSearch(loadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
+        m_notifications.afterSearch(loadNotifications(m_store), m_form, writtenReport, QDir::currentPath());
     m_searchWarnings << outcome.failures;
     m_notificationNotes = outcome.notes;
 }

@@ -77,6 +77,7 @@ enum class SettingKey
     NotifyMailFrom,
     NotifyCommand,
     NotifyTimeLimit,
+    NotifyAppriseInKeyring,
     // [Evidence]
     EvidenceArchive,
     EvidenceKeep,
@@ -134,6 +135,7 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::NotifyMailFrom,  "Notifications", "MailFrom",  "",   "the mail's sender; empty: left to sendmail"},
     SettingKeyInfo{SettingKey::NotifyCommand,   "Notifications", "Command",   "",   "a command given the summary as JSON, split at blanks, \"quotes\" grouping"},
     SettingKeyInfo{SettingKey::NotifyTimeLimit, "Notifications", "TimeLimit", "30", "seconds each notifier may take, 1 to 600"},
+    SettingKeyInfo{SettingKey::NotifyAppriseInKeyring, "Notifications", "AppriseInKeyring", "0", "1: the Apprise URLs were last kept in the desktop's keyring"},
 
     SettingKeyInfo{SettingKey::EvidenceArchive,   "Evidence", "Archive",      "",     "1: keep copies and the timeline, 0: not; empty: on in the modern mode only"},
     SettingKeyInfo{SettingKey::EvidenceKeep,      "Evidence", "Keep",         "finds-and-changes", "finds-and-changes, or every-confirmed-page"},
