@@ -294,21 +294,22 @@ void MainWindow::saveResultsPage()
         refreshCommands();
         return;
     }
-    writeChosenFile(saveResultsRequest(), m_lastSaveName,
-                    [this](const QString& target) { return copyReport(m_program.reportPath(), target); });
+    writeChosenFile(saveResultsRequest(), m_lastSaveName, [this](const Dialogs::ChosenFile& chosen) {
+        return copyReport(m_program.reportPath(), chosen.fileName);
+    });
 }
 
 // Asks for the file, remembers the name for the next time, writes it and
 // says why when that failed.
 void MainWindow::writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
-                                 const std::function<QString(const QString& target)>& write)
+                                 const std::function<QString(const Dialogs::ChosenFile& chosen)>& write)
 {
-    const QString target = Dialogs::saveFileName(this, request);
-    if (target.isEmpty()) {
+    const Dialogs::ChosenFile chosen = Dialogs::saveFile(this, request);
+    if (chosen.fileName.isEmpty()) {
         return;
     }
-    lastName = target;
-    const QString failure = write(target);
+    lastName = chosen.fileName;
+    const QString failure = write(chosen);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
@@ -330,8 +331,11 @@ void MainWindow::exportResults()
     if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
-    writeChosenFile(exportResultsRequest(), m_lastExportName,
-                    [this](const QString& target) { return writeResultsFile(m_program, target); });
+    writeChosenFile(exportResultsRequest(), m_lastExportName, [this](const Dialogs::ChosenFile& chosen) {
+        const ResultsFormat format =
+            chosen.suffix == QLatin1String("csv") ? ResultsFormat::Csv : ResultsFormat::Json;
+        return writeResultsFile(m_program, chosen.fileName, format);
+    });
 }
 
 Dialogs::SaveRequest MainWindow::exportResultsRequest() const

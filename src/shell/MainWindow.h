@@ -38,7 +38,7 @@ public:
     // What File > Export Results... asks the file dialog.
     Dialogs::SaveRequest exportResultsRequest() const;
     void writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
-                         const std::function<QString(const QString& target)>& write);
+                         const std::function<QString(const Dialogs::ChosenFile& chosen)>& write);
 
     // The File and View menus' commands.
     void newSession();
