@@ -47,23 +47,22 @@ int exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      int status)
+void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(form, outcome));
         out.flush();
     }
 }
 
 } // namespace
 
-int runBatchSearch(const BatchOptions& options)
+int runBatchSearch(const BatchOptions& options, const QString& reportPath)
 {
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
-    Program program(effects);
+    Program program(effects, reportPath);
     program.restore(nullptr);
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
@@ -72,7 +71,7 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
+            printResultsJson(MainForm(), {{}, {program.folderLockProblem()}, 4, program.reportPath()});
         }
         return 4;
     }
@@ -105,11 +104,12 @@ int runBatchSearch(const BatchOptions& options)
             err << note << '\n';
         }
     }
+    err << "Report: " << program.reportPath() << '\n';
     err << summary(program) << '\n';
     err.flush();
     const int status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, {program.uncheckedPages(), warnings, status, program.reportPath()});
     }
     return status;
 }

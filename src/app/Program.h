@@ -6,8 +6,8 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
-#include "notify/AfterSearchNotifications.h"
 #include "core/UncheckedPage.h"
+#include "notify/AfterSearchNotifications.h"
 #include "report/ResultsReport.h"
 #include "session/ModernSearch.h"
 #include "session/SearchSession.h"
@@ -35,7 +35,8 @@ class WindowEffects;
 class Program
 {
 public:
-    explicit Program(WindowEffects& effects);
+    // The report goes to `reportPath`.
+    explicit Program(WindowEffects& effects, const QString& reportPath = ResultsReport::defaultPath());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -59,7 +59,8 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
                                {QStringLiteral("groups"), groups},
                                {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked)},
                                {QStringLiteral("warnings"), QJsonArray::fromStringList(outcome.warnings)},
-                               {QStringLiteral("exit_status"), outcome.exitStatus}};
+                               {QStringLiteral("exit_status"), outcome.exitStatus},
+                               {QStringLiteral("report"), outcome.report}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -15,6 +15,7 @@ struct SearchOutcome
     UncheckedPages unchecked;
     QStringList warnings; // one plain-text line each
     int exitStatus = 0;
+    QString report; // the path of the HTML report
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

@@ -14,7 +14,8 @@ QByteArray exportedContents(const Program& program, ResultsFormat format)
     if (format == ResultsFormat::Csv) {
         return resultsCsv(program.form());
     }
-    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus()});
+    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus(),
+                                        program.reportPath()});
 }
 
 } // namespace

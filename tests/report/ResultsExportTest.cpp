@@ -119,7 +119,8 @@ private Q_SLOTS:
         const SearchOutcome outcome{
             {{QStringLiteral("http://slow.example/"), QStringLiteral("acme"), QStringLiteral("time-out")}},
             {QStringLiteral("no search engine answered for bolt")},
-            3};
+            3,
+            QStringLiteral("/home/me/trade names/results.html")};
 
         const QJsonObject document = parsed(resultsJson(form, outcome));
 
@@ -148,7 +149,8 @@ private Q_SLOTS:
                                     {QStringLiteral("address"), QStringLiteral("http://slow.example/")},
                                     {QStringLiteral("reason"), QStringLiteral("time-out")}}}},
             {QStringLiteral("warnings"), QJsonArray{QStringLiteral("no search engine answered for bolt")}},
-            {QStringLiteral("exit_status"), 3}};
+            {QStringLiteral("exit_status"), 3},
+            {QStringLiteral("report"), QStringLiteral("/home/me/trade names/results.html")}};
         QCOMPARE(document, expected);
         // Every field a full document holds is in the documented table, and
         // every documented field is in it.
