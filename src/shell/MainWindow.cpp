@@ -8,6 +8,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
+#include "shell/DesktopOpener.h"
 #include "shell/Dialogs.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
 
 namespace qv {
 
@@ -54,8 +53,9 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
     m_program.restore(&m_placement);
+    m_opener = new DesktopOpener(this);
     m_program.setReportOpener(
-        [](const QString& report) { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
+        [this](const QString& report) { m_opener->open(QStringLiteral("The report"), report); });
     buildMenus();
     buildTabs();
     buildStatusBar();
@@ -248,7 +248,7 @@ void MainWindow::viewFullReport()
     if (!QFileInfo::exists(m_program.reportPath())) {
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+    m_opener->open(QStringLiteral("The report"), m_program.reportPath());
 }
 
 void MainWindow::showNotifications()
@@ -362,7 +362,7 @@ void MainWindow::refresh()
 
 void MainWindow::openHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath()));
+    m_opener->open(QStringLiteral("The help page"), helpPagePath());
 }
 
 void MainWindow::showAbout()

@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace qv {
 
+class DesktopOpener;
 class FramePacer;
 class Program;
 class ResultsTab;
@@ -91,6 +92,7 @@ private:
     ResultsTab* m_results = nullptr;
     QLabel* m_statusPanel = nullptr;
     FramePacer* m_pacer = nullptr;
+    DesktopOpener* m_opener = nullptr;
     QAction* m_statusBarAction = nullptr;
     QList<std::pair<QAction*, WindowCommand>> m_searchDependent;
     QString m_lastSaveName;
