@@ -4,6 +4,7 @@
 #include "shell/Dialogs.h"
 #include "shell/SettingsWriting.h"
 #include "shell/WidgetKit.h"
+#include "shell/WindowSizing.h"
 #include "web/TlsTrust.h"
 
 #include <QCheckBox>
@@ -53,7 +54,7 @@ WebAccessDialog::WebAccessDialog(SettingsStore& store, QWidget* parent) : QDialo
     m_connections->setValue(settings.connections);
     showDefaultConnections();
     connect(m_modernWeb, &QCheckBox::toggled, this, &WebAccessDialog::showDefaultConnections);
-    resize(520, sizeHint().height());
+    fitToWidth(*this, 520);
 }
 
 QWidget* WebAccessDialog::buildInputs()
@@ -102,6 +103,7 @@ void WebAccessDialog::showDefaultConnections()
     WebAccessSettings unset = chosen();
     unset.connections = 0;
     m_connections->setSpecialValueText(QStringLiteral("Default (%1)").arg(unset.effectiveConnections()));
+    m_connections->updateGeometry(); // its size hint follows the text, but the layout must be told
 }
 
 void WebAccessDialog::browseForCaFile()
