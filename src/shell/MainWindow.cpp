@@ -32,8 +32,10 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace qv {
 
@@ -401,6 +403,15 @@ void MainWindow::endWithDesktopSession()
         guarded([&] { m_program.save(&m_placement); });
     }
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_clipsPrepared) {
+        m_clipsPrepared = true;
+        QTimer::singleShot(0, this, [this] { m_effects.prepareClips(); });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -72,6 +72,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first show prepares the search's clips once the window idles.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -98,6 +100,7 @@ private:
     QString m_lastSaveName;
     QString m_lastExportName;
     bool m_closeAfterSearch = false;
+    bool m_clipsPrepared = false;
 };
 
 } // namespace qv
