@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/ExitStatus.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
 #include "app/ScheduleCommand.h"
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     if (const QString problem = qv::userFoldersProblem(); keepsUserFiles(line) && !problem.isEmpty()) {
         err << "quorvane: " << problem << '\n';
-        return 2;
+        return exitCode(qv::ExitStatus::BadArguments);
     }
     // --paths only says where a run started so would keep its files: it makes no folder.
     const QString reportPath = qv::reportPathFor(line.folder);
@@ -64,19 +65,19 @@ int main(int argc, char* argv[])
         const QString problem = qv::enterStartFolder(line.folder);
         if (!problem.isEmpty()) {
             err << "quorvane: " << problem << '\n';
-            return 2;
+            return exitCode(qv::ExitStatus::BadArguments);
         }
     }
     switch (line.action) {
     case qv::CommandLine::ShowHelp:
     case qv::CommandLine::ShowVersion:
         out << line.text << '\n';
-        return 0;
+        return exitCode(qv::ExitStatus::Ran);
     case qv::CommandLine::ShowPaths: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         out << qv::programPaths(line.folder, reportPath);
-        return 0;
+        return exitCode(qv::ExitStatus::Ran);
     }
     case qv::CommandLine::ChangeSchedule: {
         QCoreApplication app(argc, argv);
@@ -85,7 +86,7 @@ int main(int argc, char* argv[])
     }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
-        return 2;
+        return exitCode(qv::ExitStatus::BadArguments);
     case qv::CommandLine::RunBatch:
         return runBatch(argc, argv, line.batch, reportPath);
     case qv::CommandLine::RunWindow:
@@ -95,6 +96,6 @@ int main(int argc, char* argv[])
     return qv::runWindow(argc, argv, reportPath);
 #else
     err << "quorvane: this build has no window; run a search with --batch (see --help).\n";
-    return 2;
+    return exitCode(qv::ExitStatus::BadArguments);
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsoleEffects.h"
+#include "app/ExitStatus.h"
 #include "app/Program.h"
 #include "app/StopSignals.h"
 #include "notify/MissedRuns.h"
@@ -37,13 +38,13 @@ QString summary(const Program& program)
     return counts.join(QStringLiteral(", "));
 }
 
-int exitStatus(const Program& program, bool saved)
+ExitStatus exitStatus(const Program& program, bool saved)
 {
-    if (StopSignals::exitStatus() != 0) {
-        return StopSignals::exitStatus();
+    if (const std::optional<ExitStatus> stopped = StopSignals::stoppedStatus()) {
+        return *stopped;
     }
-    const int status = program.exitStatus();
-    return status == 0 && !saved ? 1 : status;
+    const ExitStatus status = program.exitStatus();
+    return status == ExitStatus::Ran && !saved ? ExitStatus::RanWithProblems : status;
 }
 
 // The results document on standard output, for the script that runs us.
@@ -71,9 +72,11 @@ int runBatchSearch(const BatchOptions& options, const QString& reportPath)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {{}, {program.folderLockProblem()}, 4, program.reportPath()});
+            printResultsJson(
+                MainForm(),
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), program.reportPath()});
         }
-        return 4;
+        return exitCode(ExitStatus::FolderInUse);
     }
     MainForm& form = program.form();
     applyOptions(options, form);
@@ -107,11 +110,11 @@ int runBatchSearch(const BatchOptions& options, const QString& reportPath)
     err << "Report: " << program.reportPath() << '\n';
     err << summary(program) << '\n';
     err.flush();
-    const int status = exitStatus(program, saved);
+    const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, {program.uncheckedPages(), warnings, status, program.reportPath()});
+        printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.reportPath()});
     }
-    return status;
+    return exitCode(status);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ExitStatus.h"
 #include "core/UserFolders.h"
 #include "core/Version.h"
 #include "settings/WebAccessSettings.h"
@@ -23,21 +24,8 @@ const QString Description =
                    "starts in: the current folder, or the one --folder or --user-folder names.\n"
                    "The report, results.html, is written beside the history in the folder\n"
                    "--folder or --user-folder names, else in the per-user folder.\n"
-                   "\n"
-                   "Exit status:\n"
-                   "  0    the program ran\n"
-                   "  1    it ran, but the results database, the report or the settings could\n"
-                   "       not be used or written, a store operation failed, or the search ran\n"
-                   "       out of memory\n"
-                   "  2    bad arguments, or no usable home, configuration or start folder\n"
-                   "  3    no search engine (on the modern web: no search source) answered at\n"
-                   "       all, or the modern web has no source turned on\n"
-                   "  4    another run is using the folder, or its lock cannot be taken\n"
-                   "  129, 130, 131, 143\n"
-                   "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
-                   "       clean stop\n"
-                   "--schedule gives 0 when done or shown, 1 when not done (it says why), 2\n"
-                   "for bad arguments.");
+                   "\n") +
+    exitStatusHelp();
 
 // The parser names the program by the path it was started as, or by a
 // placeholder before an application object exists (the help is printed

@@ -103,7 +103,7 @@ void Program::Command1_Click()
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
         m_searchWarnings = {folderLockProblem()};
-        m_exitStatus = 4;
+        m_exitStatus = ExitStatus::FolderInUse;
         return;
     }
     m_unchecked.clear();
@@ -158,7 +158,7 @@ bool Program::prepareWebMode()
         m_searchWarnings << QStringLiteral(
             "The modern web is on, but no search source is turned on (Tools > Search Sources...): "
             "nothing was searched.");
-        m_exitStatus = 3;
+        m_exitStatus = ExitStatus::NothingAnswered;
         return false;
     }
     return true;
@@ -249,26 +249,26 @@ void Program::collectWebWarnings()
 void Program::collectWarnings()
 {
     m_searchWarnings.clear();
-    m_exitStatus = 0;
+    m_exitStatus = ExitStatus::Ran;
     if (m_session.ranOutOfMemory()) {
         m_searchWarnings << QStringLiteral(
             "The search ran out of memory and was ended there, as Stop ends it: the report and the "
             "result lists hold what it had found until then.");
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         m_searchWarnings << database;
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_historyFailures.isEmpty()) {
         m_searchWarnings << m_historyFailures.describe(ResultsDatabase::defaultFileName());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_report.writeProblem().isEmpty()) {
         m_searchWarnings << QStringLiteral("The report %1 could not be written (%2).")
                                 .arg(m_report.path(), m_report.writeProblem());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (m_form.results.refusedAppends() > 0) {
         m_searchWarnings << QStringLiteral(
@@ -299,7 +299,7 @@ void Program::collectWarnings()
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
                                            "wrong?): the stored pages were left as they were.")
                                 .arg(asked);
-        m_exitStatus = 3;
+        m_exitStatus = ExitStatus::NothingAnswered;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "
                                            "they were.")

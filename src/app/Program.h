@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandPolicy.h"
+#include "app/ExitStatus.h"
 #include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
@@ -108,7 +109,7 @@ public:
     // on, else 1 when the database or the report could not be used or the
     // search ran out of memory, else 0; 4 when a search was refused for the
     // folder's lock.
-    int exitStatus() const { return m_exitStatus; }
+    ExitStatus exitStatus() const { return m_exitStatus; }
     // What the notifiers after the last search sent where (secrets masked);
     // the ones that failed are among searchWarnings().
     const QStringList& notificationNotes() const { return m_notificationNotes; }
@@ -168,7 +169,7 @@ private:
     QStringList m_notificationNotes;
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
-    int m_exitStatus = 0;
+    ExitStatus m_exitStatus = ExitStatus::Ran;
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "shell/ResultsFile.h"
 
+#include "app/ExitStatus.h"
 #include "app/Program.h"
 #include "report/ResultsExport.h"
 
@@ -14,8 +15,8 @@ QByteArray exportedContents(const Program& program, ResultsFormat format)
     if (format == ResultsFormat::Csv) {
         return resultsCsv(program.form());
     }
-    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus(),
-                                        program.reportPath()});
+    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
+                                        exitCode(program.exitStatus()), program.reportPath()});
 }
 
 } // namespace

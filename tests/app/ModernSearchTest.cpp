@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(m_web->requests().constFirst().startsWith("GET /ask?q=acme HTTP/1.1"));
         QCOMPARE(pagesOf(program.form().listNew), (QStringList{p1, p2}));
         QCOMPARE(storedUrls(program, Table::Current), (QStringList{p1, p2}));
-        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(program.exitStatus(), ExitStatus::Ran);
         QVERIFY(program.uncheckedPages().isEmpty());
     }
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
         Program& program = run->program;
         QCOMPARE(storedUrls(program, Table::Current).isEmpty(), answered);
         QCOMPARE(storedUrls(program, Table::Gone).isEmpty(), !answered);
-        QCOMPARE(program.exitStatus(), answered ? 0 : 3);
+        QCOMPARE(program.exitStatus(), answered ? ExitStatus::Ran : ExitStatus::NothingAnswered);
         if (!answered) {
             const QString said = program.searchWarnings().join(u'\n');
             QVERIFY2(said.contains(warning), qPrintable(said));
@@ -226,7 +226,7 @@ private Q_SLOTS:
     {
         const auto run = search({source(SourceKind::SearxngJson, QStringLiteral("/ask?q={query}"), false)});
         Program& program = run->program;
-        QCOMPARE(program.exitStatus(), 3);
+        QCOMPARE(program.exitStatus(), ExitStatus::NothingAnswered);
         QCOMPARE(program.searchWarnings().size(), 1);
         QVERIFY(
             program.searchWarnings().constFirst().contains(QStringLiteral("no search source is turned on")));

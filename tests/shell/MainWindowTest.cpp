@@ -1,6 +1,6 @@
 #include "WindowHarness.h"
 #include "core/Version.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "shell/AboutDialog.h"
 #include "shell/Dialogs.h"
 #include "shell/SplashWindow.h"
@@ -595,7 +595,7 @@ private Q_SLOTS:
         h().window().move(200, 150);
         QVERIFY(h().close());
         SettingsStore store;
-        const QString left = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, QString());
+        const QString left = store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString());
         QVERIFY(!left.isEmpty());
 
         h().open();
@@ -604,7 +604,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h().window().isMinimized());
         QVERIFY(h().close());
         SettingsStore again;
-        QCOMPARE(again.ReadSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, QString()), left);
+        QCOMPARE(again.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString()), left);
     }
 };
 

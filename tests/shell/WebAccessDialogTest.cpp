@@ -94,7 +94,7 @@ private Q_SLOTS:
             press(dialog, QDialogButtonBox::Cancel);
             QVERIFY(!dialog.isVisible());
         }));
-        QVERIFY(!settingsText().contains(WebAccessSection));
+        QVERIFY(!settingsText().contains(QStringLiteral("[WebAccess]")));
         SettingsStore fresh;
         QVERIFY(!loadWebAccess(fresh).modernWeb);
     }
@@ -152,7 +152,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Quorvane: The extra CA certificate file cannot be used: the CA "
                                             "certificate file \"%1\" %2.")
                                  .arg(path, reason)});
-        QVERIFY(!settingsText().contains(WebAccessSection));
+        QVERIFY(!settingsText().contains(QStringLiteral("[WebAccess]")));
     }
 
     void everyInputIsNamedAndEveryTextPlain()
