@@ -35,9 +35,10 @@ SearchSources enabledSources(const SearchSources& sources)
 
 } // namespace
 
-Program::Program(WindowEffects& effects)
+Program::Program(WindowEffects& effects, const QString& reportPath)
     : m_effects(effects), m_fetcher(m_form, effects),
-      m_web(m_fetcher), m_context{m_form, effects, m_web, m_pause, m_hosts}, m_session(m_context, [this] {
+      m_web(m_fetcher), m_context{m_form, effects, m_web, m_pause, m_hosts}, m_report(reportPath),
+      m_session(m_context, [this] {
           return VerifyResults(m_context, m_database, m_report, m_historyFailures, &m_unchecked);
       })
 {

@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/Dialogs.h"
 #include "shell/WidgetKit.h"
+#include "shell/WindowSizing.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -65,8 +66,6 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     m_mailTo = lineEdit(QStringLiteral("txtMailTo"), settings.mailTo);
     m_mailFrom = lineEdit(QStringLiteral("txtMailFrom"), settings.mailFrom);
     m_command = lineEdit(QStringLiteral("txtCommand"), settings.command);
-    m_command->setPlaceholderText(
-        QStringLiteral("a program and its arguments; it reads the summary as JSON"));
     m_timeLimit = new QSpinBox;
     m_timeLimit->setObjectName(QStringLiteral("spnTimeLimit"));
     m_timeLimit->setRange(1, NotificationSettings::MaxTimeLimit);
@@ -78,6 +77,9 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     form->addRow(kit::caption(QStringLiteral("E-mail &to:"), m_mailTo), m_mailTo);
     form->addRow(kit::caption(QStringLiteral("E-mail &from:"), m_mailFrom), m_mailFrom);
     form->addRow(kit::caption(QStringLiteral("&Command:"), m_command), m_command);
+    form->addRow(QString(),
+                 kit::note(QStringLiteral("lblCommandHint"),
+                           QStringLiteral("A program and its arguments; it reads the summary as JSON.")));
     form->addRow(kit::caption(QStringLiteral("Time &limit for each:"), m_timeLimit), m_timeLimit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -100,7 +102,7 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     layout->addLayout(form);
     layout->addWidget(buildApprise(settings.appriseInKeyring));
     layout->addWidget(buttons);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+    fitToWidth(*this, fontMetrics().averageCharWidth() * 70);
 }
 
 QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
