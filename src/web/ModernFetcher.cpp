@@ -1,6 +1,7 @@
 #include "web/ModernFetcher.h"
 
 #include "core/Version.h"
+#include "web/HostKey.h"
 #include "web/PageDecoding.h"
 #include "web/PageFetcher.h"
 #include "web/PageText.h"
@@ -13,6 +14,7 @@
 #include <QSslError>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace qv {
@@ -44,6 +46,25 @@ QString statusLineOf(const QNetworkReply& reply, int status)
 bool isRedirectFailure(QNetworkReply::NetworkError error)
 {
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
+}
+
+constexpr qsizetype headerLineBound = qsizetype(64) << 10;
+constexpr qsizetype headerBound = qsizetype(256) << 10;
+
+// Why the answer's header is more than a page's header may be, "" when it
+// is not: a line over 64 KiB or 256 KiB in all.
+QString headerBoundPassed(const QNetworkReply& reply)
+{
+    qsizetype total = 0;
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        const qsizetype line = name.size() + 2 + value.size();
+        if (line > headerLineBound) {
+            return QStringLiteral("a header line of the answer is longer than 64 KiB");
+        }
+        total += line + 2;
+    }
+    return total > headerBound ? QStringLiteral("the header of the answer is longer than 256 KiB")
+                               : QString();
 }
 
 FetchResult unchecked(const QString& address, const QString& reason)
@@ -86,6 +107,7 @@ struct ModernFetcher::State
     ~State();
 
     QNetworkRequest requestFor(const QUrl& url) const;
+    QNetworkAccessManager& managerFor(const QString& address);
     void watch(OpenFetch& fetch);
     void readBody(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
@@ -93,7 +115,11 @@ struct ModernFetcher::State
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
     ModernFetcher& owner;
-    QNetworkAccessManager manager;
+    // One manager per server: each reads its answers on a thread of its
+    // own, so an answer that holds its reader (a header that never ends,
+    // read a byte at a time) holds up the fetches of that server only.
+    std::map<QString, std::unique_ptr<QNetworkAccessManager>> managers;
+    QNetworkProxy proxy = QNetworkProxy::NoProxy;
     QString caProblem; // before tls, which sets it
     QSslConfiguration tls;
     QString userAgent;
@@ -110,8 +136,6 @@ ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& set
       userAgent(settings.userAgent.isEmpty() ? defaultUserAgent() : settings.userAgent),
       timeOutMs(settings.timeOutMs)
 {
-    manager.setProxy(QNetworkProxy::NoProxy);
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     reaper.setSingleShot(true);
     reaper.setInterval(0);
     QObject::connect(&reaper, &QTimer::timeout, [this] { ended.clear(); });
@@ -123,6 +147,17 @@ ModernFetcher::State::~State()
         QObject::disconnect(fetch->reply, nullptr, &fetch->context, nullptr);
         fetch->reply->abort();
     }
+}
+
+QNetworkAccessManager& ModernFetcher::State::managerFor(const QString& address)
+{
+    std::unique_ptr<QNetworkAccessManager>& manager = managers[hostKeyOf(address)];
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setProxy(proxy);
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *manager;
 }
 
 QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
@@ -148,6 +183,11 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
                              fetch.tlsErrors.append(error.errorString());
                          }
                      });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &fetch.context, [&fetch] {
+        if (!headerBoundPassed(*fetch.reply).isEmpty()) {
+            fetch.reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
     fetch.deadline.setSingleShot(true);
     fetch.deadline.setTimerType(Qt::PreciseTimer);
@@ -184,6 +224,8 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
         result.reason = QStringLiteral("stopped");
     } else if (fetch.timedOut) {
         result.reason = QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
+    } else if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
+        result.reason = tooLong;
     } else if (!fetch.capped && (isRedirectFailure(error) || result.status == 0)) {
         result.reason = failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
     } else if (result.status == 404 || result.status == 410) {
@@ -234,10 +276,10 @@ ModernFetcher::~ModernFetcher() = default;
 
 void ModernFetcher::setProxy(const QString& host, quint16 port)
 {
-    if (host.isEmpty()) {
-        m_state->manager.setProxy(QNetworkProxy::NoProxy);
-    } else {
-        m_state->manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    m_state->proxy = host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                    : QNetworkProxy(QNetworkProxy::HttpProxy, host, port);
+    for (auto& [key, manager] : m_state->managers) {
+        manager->setProxy(m_state->proxy);
     }
 }
 
@@ -260,8 +302,8 @@ void ModernFetcher::start(const QString& address, Completion completion)
     }
     auto fetch = std::make_unique<OpenFetch>();
     fetch->completion = std::move(completion);
-    fetch->throughProxy = s.manager.proxy().type() == QNetworkProxy::HttpProxy;
-    fetch->reply = s.manager.get(s.requestFor(url));
+    fetch->throughProxy = s.proxy.type() == QNetworkProxy::HttpProxy;
+    fetch->reply = s.managerFor(address).get(s.requestFor(url));
     OpenFetch& started = *fetch;
     s.open.push_back(std::move(fetch));
     s.watch(started);
