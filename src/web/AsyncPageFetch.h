@@ -34,6 +34,8 @@ public:
     virtual void start(const QString& address, Completion completion) = 0;
     // Ends every open fetch at once; each completes unchecked, "stopped".
     virtual void cancelAll() = 0;
+    // The bytes the open fetches hold so far, their bodies as they arrived.
+    virtual qsizetype bytesInFlight() const = 0;
 };
 
 // The reason a fetch ended by a stop is unchecked.

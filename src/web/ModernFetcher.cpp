@@ -321,6 +321,15 @@ void ModernFetcher::cancelAll()
     }
 }
 
+qsizetype ModernFetcher::bytesInFlight() const
+{
+    qsizetype bytes = 0;
+    for (const auto& fetch : m_state->open) {
+        bytes += fetch->body.size();
+    }
+    return bytes;
+}
+
 int ModernFetcher::openFetchCount() const
 {
     return static_cast<int>(m_state->open.size());

@@ -48,6 +48,8 @@ public:
     // Ends every open fetch at once; each completes as Unchecked, "stopped".
     void cancelAll();
     int openFetchCount() const;
+    // The bytes of the bodies the open fetches hold so far.
+    qsizetype bytesInFlight() const;
 
     // Why the extra CA file could not be used, "" while it could (or none is
     // named). Every https fetch fails with this reason while it is set.

@@ -112,6 +112,11 @@ void ModernPageSource::start(const QString& address, Completion completion)
     }
 }
 
+qsizetype ModernPageSource::bytesInFlight() const
+{
+    return m_fetcher.bytesInFlight();
+}
+
 void ModernPageSource::stop()
 {
     m_fetcher.cancelAll();

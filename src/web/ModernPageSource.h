@@ -36,6 +36,7 @@ public:
     // FetchPage and uncheckedReason would give it.
     void start(const QString& address, Completion completion) override;
     void cancelAll() override { stop(); }
+    qsizetype bytesInFlight() const override;
 
 private:
     QString applyForm();

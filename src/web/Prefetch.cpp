@@ -1,7 +1,7 @@
 #include "web/Prefetch.h"
 
 #include "core/WindowEffects.h"
-#include "web/PageFetcher.h"
+#include "web/HostKey.h"
 
 #include <algorithm>
 
@@ -17,12 +17,11 @@ struct Prefetch::Entry
         Taken
     };
 
-    explicit Entry(const QString& address) : address(address), host(UrlHost(address)) {}
+    explicit Entry(const QString& address) : address(address), host(hostKeyOf(address)) {}
 
     QString address;
     QString host;
     State state = State::Waiting;
-    bool waitsForTurn = false; // let go for the memory bound: fetched only when asked for
     FetchedPage page;
 };
 
@@ -101,11 +100,17 @@ void Prefetch::pump()
     const size_t end = std::min(m_list.size(), m_next + lookahead);
     for (size_t index = m_next; index < end && m_open.size() < m_connections; ++index) {
         Entry& entry = *m_list[index];
-        const bool head = index == m_next;
-        if (mayStart(entry) && (head || (!entry.waitsForTurn && m_heldBytes < m_heldBytesBound))) {
+        if (mayStart(entry) && (index == m_next || roomAhead())) {
             startFetch(entry);
         }
     }
+}
+
+// The pages held and the bodies in flight, each byte of which becomes up to
+// two in its text while it is decoded beside it, below the bound.
+bool Prefetch::roomAhead() const
+{
+    return m_heldBytes + DecodingFactor * m_fetch.bytesInFlight() < m_heldBytesBound;
 }
 
 void Prefetch::startFetch(Entry& entry)
@@ -134,17 +139,9 @@ void Prefetch::arrived(quint64 ticket, const FetchedPage& page)
         m_openPerHost.remove(host);
     }
     if (entry) {
-        const bool asked =
-            entry == m_outOfTurn.get() || (m_next < m_list.size() && entry == m_list[m_next].get());
-        if (!asked && page.uncheckedReason != stoppedReason() &&
-            m_heldBytes + page.heldBytes() > m_heldBytesBound) {
-            entry->state = Entry::State::Waiting;
-            entry->waitsForTurn = true;
-        } else {
-            entry->page = page;
-            entry->state = Entry::State::Arrived;
-            m_heldBytes += page.heldBytes();
-        }
+        entry->page = page;
+        entry->state = Entry::State::Arrived;
+        m_heldBytes += page.heldBytes();
     }
     pump();
 }
