@@ -50,7 +50,9 @@ public:
         });
     }
     void cancelAll() override { m_fetcher.cancelAll(); }
-    qsizetype bytesInFlight() const /* override */ { return m_fetcher.bytesInFlight(); }
+    void setBodyRoom(BodyRoom room) override { m_fetcher.setBodyRoom(std::move(room)); }
+    void resumeHeld() override { m_fetcher.resumeHeld(); }
+    qsizetype bytesInFlight() const override { return m_fetcher.bytesInFlight(); }
 
 private:
     ModernFetcher& m_fetcher;
@@ -110,9 +112,9 @@ int main(int argc, char* argv[])
         auto process = std::make_unique<QProcess>();
         process->setWorkingDirectory(root.path());
         process->setStandardErrorFile(root.filePath(QStringLiteral("log%1").arg(server)));
-        process->start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                   QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                   QString::number(port)});
+        process->start(QStringLiteral("python3"),
+                       {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"), QString::number(port)});
         servers.push_back(std::move(process));
         ports << port;
     }

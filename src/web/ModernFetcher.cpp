@@ -48,6 +48,8 @@ bool isRedirectFailure(QNetworkReply::NetworkError error)
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
 }
 
+// What a reply buffers of a body that is held back.
+constexpr qint64 heldReadBufferBytes = qint64(1) << 20;
 constexpr qsizetype headerLineBound = qsizetype(64) << 10;
 constexpr qsizetype headerBound = qsizetype(256) << 10;
 
@@ -89,6 +91,7 @@ struct ModernFetcher::OpenFetch
     ~OpenFetch() { delete reply; }
 
     QNetworkReply* reply = nullptr;
+    QString address; // as asked for
     QObject context;
     QTimer deadline;
     QByteArray body;
@@ -99,6 +102,9 @@ struct ModernFetcher::OpenFetch
     bool timedOut = false;
     bool cancelled = false;
     bool completed = false;
+    bool held = false;           // the body waits for room; its reader stops
+    bool endedWhileHeld = false; // the reply finished meanwhile
+    int deadlineLeftMs = 0;      // while held: the time-out stands still
 };
 
 struct ModernFetcher::State
@@ -110,6 +116,7 @@ struct ModernFetcher::State
     QNetworkAccessManager& managerFor(const QString& address);
     void watch(OpenFetch& fetch);
     void readBody(OpenFetch& fetch);
+    void hold(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
     FetchResult resultOf(OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
@@ -129,6 +136,7 @@ struct ModernFetcher::State
     // over: a reply must not be deleted inside its own finished signal.
     std::vector<std::unique_ptr<OpenFetch>> ended;
     QTimer reaper;
+    BodyRoom bodyRoom;
 };
 
 ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& settings)
@@ -200,6 +208,12 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
 
 void ModernFetcher::State::readBody(OpenFetch& fetch)
 {
+    const qint64 coming =
+        std::min(fetch.reply->bytesAvailable(), PageFetcher::MaxPageBytes - fetch.body.size());
+    if (bodyRoom && coming > 0 && !fetch.cancelled && !bodyRoom(fetch.address, coming)) {
+        hold(fetch);
+        return;
+    }
     const qint64 room = PageFetcher::MaxPageBytes - fetch.body.size();
     fetch.body.append(fetch.reply->read(room));
     const bool moreToCome = fetch.reply->bytesAvailable() > 0 || !fetch.reply->isFinished();
@@ -208,6 +222,18 @@ void ModernFetcher::State::readBody(OpenFetch& fetch)
         fetch.capped = true;
         fetch.reply->abort();
     }
+}
+
+// Reads no more of the body until resumeHeld: what is not read stays in the
+// reply's bounded buffer, and the server waits behind it.
+void ModernFetcher::State::hold(OpenFetch& fetch)
+{
+    if (fetch.held) {
+        return;
+    }
+    fetch.held = true;
+    fetch.deadlineLeftMs = std::max(1, fetch.deadline.remainingTime());
+    fetch.deadline.stop();
 }
 
 FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
@@ -245,11 +271,15 @@ void ModernFetcher::State::finish(OpenFetch& fetch)
     if (fetch.completed) {
         return;
     }
+    if (!fetch.capped && fetch.reply->isOpen() && !fetch.cancelled && !fetch.timedOut) {
+        readBody(fetch);
+        if (fetch.held) {
+            fetch.endedWhileHeld = true;
+            return;
+        }
+    }
     fetch.completed = true;
     fetch.deadline.stop();
-    if (!fetch.capped && fetch.reply->isOpen()) {
-        readBody(fetch);
-    }
     QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
     const FetchResult result = resultOf(fetch);
     const Completion completion = std::move(fetch.completion);
@@ -303,7 +333,9 @@ void ModernFetcher::start(const QString& address, Completion completion)
     auto fetch = std::make_unique<OpenFetch>();
     fetch->completion = std::move(completion);
     fetch->throughProxy = s.proxy.type() == QNetworkProxy::HttpProxy;
+    fetch->address = address;
     fetch->reply = s.managerFor(address).get(s.requestFor(url));
+    fetch->reply->setReadBufferSize(heldReadBufferBytes);
     OpenFetch& started = *fetch;
     s.open.push_back(std::move(fetch));
     s.watch(started);
@@ -328,6 +360,30 @@ qsizetype ModernFetcher::bytesInFlight() const
         bytes += fetch->body.size();
     }
     return bytes;
+}
+
+void ModernFetcher::setBodyRoom(BodyRoom room)
+{
+    m_state->bodyRoom = std::move(room);
+}
+
+void ModernFetcher::resumeHeld()
+{
+    std::vector<OpenFetch*> held;
+    for (const auto& fetch : m_state->open) {
+        if (fetch->held) {
+            held.push_back(fetch.get());
+        }
+    }
+    for (OpenFetch* fetch : held) {
+        fetch->held = false;
+        fetch->deadline.start(fetch->deadlineLeftMs);
+        if (fetch->endedWhileHeld) {
+            m_state->finish(*fetch);
+        } else {
+            m_state->readBody(*fetch);
+        }
+    }
 }
 
 int ModernFetcher::openFetchCount() const

@@ -34,6 +34,9 @@ class ModernFetcher : public QObject
 
 public:
     using Completion = std::function<void(const FetchResult&)>;
+    // Whether the fetch of the address (as started) may keep `moreBytes`
+    // more of its body now.
+    using BodyRoom = std::function<bool(const QString& address, qsizetype moreBytes)>;
 
     explicit ModernFetcher(const ModernFetchSettings& settings = {}, QObject* parent = nullptr);
     ~ModernFetcher() override;
@@ -50,6 +53,11 @@ public:
     int openFetchCount() const;
     // The bytes of the bodies the open fetches hold so far.
     qsizetype bytesInFlight() const;
+    // Asked before each part of a body is kept; a fetch refused stops
+    // reading (the server waits) and its time-out stands still until
+    // resumeHeld, which asks again for each such fetch.
+    void setBodyRoom(BodyRoom room);
+    void resumeHeld();
 
     // Why the extra CA file could not be used, "" while it could (or none is
     // named). Every https fetch fails with this reason while it is set.

@@ -117,6 +117,16 @@ qsizetype ModernPageSource::bytesInFlight() const
     return m_fetcher.bytesInFlight();
 }
 
+void ModernPageSource::setBodyRoom(BodyRoom room)
+{
+    m_fetcher.setBodyRoom(std::move(room));
+}
+
+void ModernPageSource::resumeHeld()
+{
+    m_fetcher.resumeHeld();
+}
+
 void ModernPageSource::stop()
 {
     m_fetcher.cancelAll();

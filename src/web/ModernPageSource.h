@@ -37,6 +37,8 @@ public:
     void start(const QString& address, Completion completion) override;
     void cancelAll() override { stop(); }
     qsizetype bytesInFlight() const override;
+    void setBodyRoom(BodyRoom room) override;
+    void resumeHeld() override;
 
 private:
     QString applyForm();

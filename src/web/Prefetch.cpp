@@ -40,11 +40,17 @@ FetchedPage stoppedPage()
 Prefetch::Prefetch(AsyncPageFetch& fetch, WindowEffects& effects, int connections, qsizetype heldBytesBound)
     : m_fetch(fetch), m_effects(effects), m_connections(std::max(1, connections)),
       m_heldBytesBound(heldBytesBound), m_alive(std::make_shared<bool>(true))
-{}
+{
+    m_fetch.setBodyRoom([this](const QString& address, qsizetype moreBytes) {
+        return isAskedFor(address) ||
+               m_heldBytes + DecodingFactor * (m_fetch.bytesInFlight() + moreBytes) <= m_heldBytesBound;
+    });
+}
 
 Prefetch::~Prefetch()
 {
     *m_alive = false;
+    m_fetch.setBodyRoom({});
     if (!m_open.isEmpty()) {
         m_fetch.cancelAll();
     }
@@ -79,6 +85,12 @@ void Prefetch::stop()
 {
     m_stopped = true;
     m_fetch.cancelAll();
+}
+
+bool Prefetch::isAskedFor(const QString& address) const
+{
+    return (m_outOfTurn && m_outOfTurn->address == address) ||
+           (m_next < m_list.size() && m_list[m_next]->address == address);
 }
 
 bool Prefetch::mayStart(const Entry& entry) const
@@ -153,6 +165,7 @@ Prefetch::Entry& Prefetch::awaitTurn(const QString& address)
         m_outOfTurn = std::make_unique<Entry>(address);
     }
     Entry& entry = inTurn ? *m_list[m_next] : *m_outOfTurn;
+    m_fetch.resumeHeld();
     for (;;) {
         if (m_stopped && entry.state == Entry::State::Waiting) {
             entry.page = stoppedPage();
@@ -178,6 +191,7 @@ QString Prefetch::FetchPage(const QString& address)
     } else {
         ++m_next;
     }
+    m_fetch.resumeHeld(); // the room freed, and the page asked for next may wait
     pump();
     return handOut(page);
 }

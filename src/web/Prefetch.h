@@ -21,8 +21,9 @@ class WindowEffects;
 // PerHostConnections fetches are open to one server (by its host key, however
 // the addresses spell it). The pages held ahead and the bodies in flight
 // (with what their decoding takes) are kept within a bound of memory: a fetch
-// ahead starts only while they are below it. Each page of a list is fetched
-// once.
+// ahead starts only while they are below it, and one that can wait (the
+// modern fetch) keeps no more of its body past it until its turn or room
+// comes. Each page of a list is fetched once.
 class Prefetch : public PageSource
 {
 public:
@@ -60,6 +61,7 @@ private:
     void pump();
     bool mayStart(const Entry& entry) const;
     bool roomAhead() const;
+    bool isAskedFor(const QString& address) const;
     void startFetch(Entry& entry);
     void arrived(quint64 ticket, const FetchedPage& page);
     Entry& awaitTurn(const QString& address);

@@ -54,6 +54,7 @@ public:
         }
     }
     qsizetype bytesInFlight() const override { return m_pending.size() * flightBytes; }
+    void setBodyRoom(BodyRoom room) override { bodyRoom = std::move(room); }
     // Answers the fetch started last; false when none is open.
     bool answerNewest()
     {
@@ -72,6 +73,7 @@ public:
     int peakOpen = 0;
     qsizetype flightBytes = 0;
     std::function<void(const QString& address)> beforeStart;
+    BodyRoom bodyRoom;
 
 private:
     QList<std::pair<QString, Completion>> m_pending;
@@ -149,6 +151,28 @@ private Q_SLOTS:
             QCOMPARE(fetch.starts.value(page), 1);
         }
         QCOMPARE(fetch.peakOpen, peakOpen);
+    }
+
+    // A fetch ahead may keep more of its body only while the pages held and
+    // the bodies in flight, decoded, stay within the bound; the page asked
+    // for always may.
+    void roomForBodiesKeepsTheBound()
+    {
+        RecordingEffects effects;
+        HeldBackFetch fetch;
+        fetch.flightBytes = 100;
+        {
+            Prefetch prefetch(fetch, effects, 1, 1000);
+            prefetch.expectPages(listOf(0, 3));
+            QVERIFY(fetch.bodyRoom);
+            QCOMPARE(fetch.bytesInFlight(), qsizetype(100)); // the page asked for is open
+            QVERIFY(fetch.bodyRoom(address(0), qsizetype(1) << 30));
+            QVERIFY(fetch.bodyRoom(address(1), 233));  // 3 x (100 + 233) = 999
+            QVERIFY(!fetch.bodyRoom(address(1), 234)); // 3 x (100 + 234) = 1002
+            QVERIFY(!fetch.bodyRoom(QStringLiteral("http://elsewhere/"), 1000));
+            prefetch.expectPages({});
+        }
+        QVERIFY(!fetch.bodyRoom);
     }
 
     // Spellings of one server share its two connections: letter case, a
