@@ -43,6 +43,11 @@ QString statusLineOf(const QNetworkReply& reply, int status)
     return line;
 }
 
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 bool isRedirectFailure(QNetworkReply::NetworkError error)
 {
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
@@ -105,6 +110,9 @@ struct ModernFetcher::OpenFetch
     bool held = false;           // the body waits for room; its reader stops
     bool endedWhileHeld = false; // the reply finished meanwhile
     int deadlineLeftMs = 0;      // while held: the time-out stands still
+    int redirects = 0;           // followed so far
+    QNetworkReply::NetworkError redirectRefused = QNetworkReply::NoError;
+    QString refusedTarget; // of a redirect from https to http
 };
 
 struct ModernFetcher::State
@@ -117,6 +125,8 @@ struct ModernFetcher::State
     void watch(OpenFetch& fetch);
     void readBody(OpenFetch& fetch);
     void hold(OpenFetch& fetch);
+    void watchReply(OpenFetch& fetch);
+    bool followRedirect(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
     FetchResult resultOf(OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
@@ -135,6 +145,7 @@ struct ModernFetcher::State
     // Ended fetches, deleted by the reaper once their reply's signals are
     // over: a reply must not be deleted inside its own finished signal.
     std::vector<std::unique_ptr<OpenFetch>> ended;
+    std::vector<std::unique_ptr<QNetworkReply>> retired; // the replies of redirects followed
     QTimer reaper;
     BodyRoom bodyRoom;
 };
@@ -146,7 +157,10 @@ ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& set
 {
     reaper.setSingleShot(true);
     reaper.setInterval(0);
-    QObject::connect(&reaper, &QTimer::timeout, [this] { ended.clear(); });
+    QObject::connect(&reaper, &QTimer::timeout, [this] {
+        ended.clear();
+        retired.clear();
+    });
 }
 
 ModernFetcher::State::~State()
@@ -163,7 +177,7 @@ QNetworkAccessManager& ModernFetcher::State::managerFor(const QString& address)
     if (!manager) {
         manager = std::make_unique<QNetworkAccessManager>();
         manager->setProxy(proxy);
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *manager;
 }
@@ -171,8 +185,7 @@ QNetworkAccessManager& ModernFetcher::State::managerFor(const QString& address)
 QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     // Accept-Encoding is left to Qt: it asks for gzip and deflate and
     // decodes them only when it set the header itself.
@@ -183,7 +196,20 @@ QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
 
 void ModernFetcher::State::watch(OpenFetch& fetch)
 {
+    watchReply(fetch);
+    fetch.deadline.setSingleShot(true);
+    fetch.deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&fetch.deadline, &QTimer::timeout, &fetch.context, [&fetch] {
+        fetch.timedOut = true;
+        fetch.reply->abort();
+    });
+    fetch.deadline.start(timeOutMs);
+}
+
+void ModernFetcher::State::watchReply(OpenFetch& fetch)
+{
     QNetworkReply* reply = fetch.reply;
+    reply->setReadBufferSize(heldReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::readyRead, &fetch.context, [this, &fetch] { readBody(fetch); });
     QObject::connect(reply, &QNetworkReply::sslErrors, &fetch.context,
                      [&fetch](const QList<QSslError>& errors) {
@@ -197,13 +223,41 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
-    fetch.deadline.setSingleShot(true);
-    fetch.deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&fetch.deadline, &QTimer::timeout, &fetch.context, [&fetch] {
-        fetch.timedOut = true;
-        fetch.reply->abort();
-    });
-    fetch.deadline.start(timeOutMs);
+}
+
+// Follows a redirect answer with a request of our own for its target, on
+// the target server's manager: Qt's own following, with several fetches
+// open, now and then sent a request twice. Whether the fetch goes on.
+bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
+{
+    QNetworkReply& reply = *fetch.reply;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = reply.rawHeader("Location");
+    if (fetch.cancelled || fetch.timedOut || !isRedirectStatus(status) || location.isEmpty()) {
+        return false;
+    }
+    const QUrl target = reply.url().resolved(QUrl::fromEncoded(location));
+    if (!isWebAddress(target)) {
+        return false;
+    }
+    if (fetch.redirects == maxRedirects) {
+        fetch.redirectRefused = QNetworkReply::TooManyRedirectsError;
+        return false;
+    }
+    if (reply.url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")) {
+        fetch.redirectRefused = QNetworkReply::InsecureRedirectError;
+        fetch.refusedTarget = target.toString();
+        return false;
+    }
+    ++fetch.redirects;
+    QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
+    retired.emplace_back(fetch.reply);
+    reaper.start();
+    fetch.body.clear();
+    fetch.capped = false;
+    fetch.reply = managerFor(target.toString()).get(requestFor(target));
+    watchReply(fetch);
+    return true;
 }
 
 void ModernFetcher::State::readBody(OpenFetch& fetch)
@@ -250,6 +304,11 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
         result.reason = QStringLiteral("stopped");
     } else if (fetch.timedOut) {
         result.reason = QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
+    } else if (fetch.redirectRefused != QNetworkReply::NoError) {
+        result.reason = failureReasonOf(fetch.redirectRefused, {}, {}, fetch.throughProxy);
+        if (!fetch.refusedTarget.isEmpty()) {
+            result.finalAddress = fetch.refusedTarget;
+        }
     } else if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
         result.reason = tooLong;
     } else if (!fetch.capped && (isRedirectFailure(error) || result.status == 0)) {
@@ -277,6 +336,9 @@ void ModernFetcher::State::finish(OpenFetch& fetch)
             fetch.endedWhileHeld = true;
             return;
         }
+    }
+    if (followRedirect(fetch)) {
+        return;
     }
     fetch.completed = true;
     fetch.deadline.stop();
@@ -306,8 +368,14 @@ ModernFetcher::~ModernFetcher() = default;
 
 void ModernFetcher::setProxy(const QString& host, quint16 port)
 {
-    m_state->proxy = host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
-                                    : QNetworkProxy(QNetworkProxy::HttpProxy, host, port);
+    const QNetworkProxy proxy = host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                               : QNetworkProxy(QNetworkProxy::HttpProxy, host, port);
+    // Setting a manager's proxy drops its connections, and the requests open
+    // on them are sent again on new ones: only a change is passed on.
+    if (proxy == m_state->proxy) {
+        return;
+    }
+    m_state->proxy = proxy;
     for (auto& [key, manager] : m_state->managers) {
         manager->setProxy(m_state->proxy);
     }
@@ -335,7 +403,6 @@ void ModernFetcher::start(const QString& address, Completion completion)
     fetch->throughProxy = s.proxy.type() == QNetworkProxy::HttpProxy;
     fetch->address = address;
     fetch->reply = s.managerFor(address).get(s.requestFor(url));
-    fetch->reply->setReadBufferSize(heldReadBufferBytes);
     OpenFetch& started = *fetch;
     s.open.push_back(std::move(fetch));
     s.watch(started);
