@@ -41,6 +41,10 @@ public:
     // waits (its time-out standing still) until resumeHeld.
     using BodyRoom = std::function<bool(const QString& address, qsizetype moreBytes)>;
     virtual void setBodyRoom(BodyRoom) {}
+    // Whether the fetch of the address may send the request a redirect leads
+    // to now; a hop refused waits until resumeHeld.
+    using HopGate = std::function<bool(const QString& address, const QString& hopTarget)>;
+    virtual void setHopGate(HopGate) {}
     virtual void resumeHeld() {}
 };
 

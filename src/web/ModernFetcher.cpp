@@ -148,6 +148,7 @@ struct ModernFetcher::State
     std::vector<std::unique_ptr<QNetworkReply>> retired; // the replies of redirects followed
     QTimer reaper;
     BodyRoom bodyRoom;
+    HopGate hopGate;
 };
 
 ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& settings)
@@ -248,6 +249,11 @@ bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
         fetch.redirectRefused = QNetworkReply::InsecureRedirectError;
         fetch.refusedTarget = target.toString();
         return false;
+    }
+    if (hopGate && !hopGate(fetch.address, target.toString())) {
+        hold(fetch); // asked again at resumeHeld
+        fetch.endedWhileHeld = true;
+        return true;
     }
     ++fetch.redirects;
     QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
@@ -434,6 +440,11 @@ void ModernFetcher::setBodyRoom(BodyRoom room)
     m_state->bodyRoom = std::move(room);
 }
 
+void ModernFetcher::setHopGate(HopGate gate)
+{
+    m_state->hopGate = std::move(gate);
+}
+
 void ModernFetcher::resumeHeld()
 {
     std::vector<OpenFetch*> held;
@@ -443,6 +454,9 @@ void ModernFetcher::resumeHeld()
         }
     }
     for (OpenFetch* fetch : held) {
+        if (!fetch->held || fetch->completed) {
+            continue; // ended or resumed by a completion called meanwhile
+        }
         fetch->held = false;
         fetch->deadline.start(fetch->deadlineLeftMs);
         if (fetch->endedWhileHeld) {

@@ -37,6 +37,9 @@ public:
     // Whether the fetch of the address (as started) may keep `moreBytes`
     // more of its body now.
     using BodyRoom = std::function<bool(const QString& address, qsizetype moreBytes)>;
+    // Whether the fetch of the address (as started) may send the request a
+    // redirect leads to now.
+    using HopGate = std::function<bool(const QString& address, const QString& hopTarget)>;
 
     explicit ModernFetcher(const ModernFetchSettings& settings = {}, QObject* parent = nullptr);
     ~ModernFetcher() override;
@@ -57,6 +60,9 @@ public:
     // reading (the server waits) and its time-out stands still until
     // resumeHeld, which asks again for each such fetch.
     void setBodyRoom(BodyRoom room);
+    // Asked before a redirect is followed; a hop refused waits, its time-out
+    // standing still, until resumeHeld asks again.
+    void setHopGate(HopGate gate);
     void resumeHeld();
 
     // Why the extra CA file could not be used, "" while it could (or none is

@@ -122,6 +122,11 @@ void ModernPageSource::setBodyRoom(BodyRoom room)
     m_fetcher.setBodyRoom(std::move(room));
 }
 
+void ModernPageSource::setHopGate(HopGate gate)
+{
+    m_fetcher.setHopGate(std::move(gate));
+}
+
 void ModernPageSource::resumeHeld()
 {
     m_fetcher.resumeHeld();

@@ -38,6 +38,7 @@ public:
     void cancelAll() override { stop(); }
     qsizetype bytesInFlight() const override;
     void setBodyRoom(BodyRoom room) override;
+    void setHopGate(HopGate gate) override;
     void resumeHeld() override;
 
 private:

@@ -45,12 +45,41 @@ Prefetch::Prefetch(AsyncPageFetch& fetch, WindowEffects& effects, int connection
         return isAskedFor(address) ||
                m_heldBytes + DecodingFactor * (m_fetch.bytesInFlight() + moreBytes) <= m_heldBytesBound;
     });
+    m_fetch.setHopGate(
+        [this](const QString& address, const QString& hopTarget) { return moveToHop(address, hopTarget); });
+}
+
+// A redirect takes its fetch to the server it leads to: it may go only while
+// that server has fewer than PerHostConnections open, and counts there from
+// then on.
+bool Prefetch::moveToHop(const QString& address, const QString& hopTarget)
+{
+    for (OpenFetch& open : m_open) {
+        if (!open.entry || open.entry->address != address) {
+            continue;
+        }
+        const QString target = hostKeyOf(hopTarget);
+        if (target == open.host) {
+            return true;
+        }
+        if (m_openPerHost.value(target) >= PerHostConnections) {
+            return false;
+        }
+        if (--m_openPerHost[open.host] <= 0) {
+            m_openPerHost.remove(open.host);
+        }
+        ++m_openPerHost[target];
+        open.host = target;
+        return true;
+    }
+    return true;
 }
 
 Prefetch::~Prefetch()
 {
     *m_alive = false;
     m_fetch.setBodyRoom({});
+    m_fetch.setHopGate({});
     if (!m_open.isEmpty()) {
         m_fetch.cancelAll();
     }
@@ -155,6 +184,7 @@ void Prefetch::arrived(quint64 ticket, const FetchedPage& page)
         entry->state = Entry::State::Arrived;
         m_heldBytes += page.heldBytes();
     }
+    m_fetch.resumeHeld(); // a hop may wait for the server this fetch leaves
     pump();
 }
 

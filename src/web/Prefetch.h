@@ -19,7 +19,8 @@ class WindowEffects;
 // effects' yield for the one asked for. An address asked for out of turn (a
 // second attempt at a page, say) is fetched at that moment. At most
 // PerHostConnections fetches are open to one server (by its host key, however
-// the addresses spell it). The pages held ahead and the bodies in flight
+// the addresses spell it), redirect hops included where the fetch follows
+// them itself. The pages held ahead and the bodies in flight
 // (with what their decoding takes) are kept within a bound of memory: a fetch
 // ahead starts only while they are below it, and one that can wait (the
 // modern fetch) keeps no more of its body past it until its turn or room
@@ -62,6 +63,7 @@ private:
     bool mayStart(const Entry& entry) const;
     bool roomAhead() const;
     bool isAskedFor(const QString& address) const;
+    bool moveToHop(const QString& address, const QString& hopTarget);
     void startFetch(Entry& entry);
     void arrived(quint64 ticket, const FetchedPage& page);
     Entry& awaitTurn(const QString& address);

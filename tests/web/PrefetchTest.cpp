@@ -55,6 +55,7 @@ public:
     }
     qsizetype bytesInFlight() const override { return m_pending.size() * flightBytes; }
     void setBodyRoom(BodyRoom room) override { bodyRoom = std::move(room); }
+    void setHopGate(HopGate gate) override { hopGate = std::move(gate); }
     // Answers the fetch started last; false when none is open.
     bool answerNewest()
     {
@@ -74,6 +75,7 @@ public:
     qsizetype flightBytes = 0;
     std::function<void(const QString& address)> beforeStart;
     BodyRoom bodyRoom;
+    HopGate hopGate;
 
 private:
     QList<std::pair<QString, Completion>> m_pending;
@@ -173,6 +175,25 @@ private Q_SLOTS:
             prefetch.expectPages({});
         }
         QVERIFY(!fetch.bodyRoom);
+    }
+
+    // A redirect may go only to a server with fewer than two fetches open,
+    // and counts there from then on.
+    void aHopWaitsForRoomAtTheServerItLeadsTo()
+    {
+        RecordingEffects effects;
+        HeldBackFetch fetch;
+        Prefetch prefetch(fetch, effects, 8);
+        prefetch.expectPages({"http://a/1", "http://a/2", "http://b/1", "http://b/2"});
+        QCOMPARE(fetch.startOrder.size(), 4);
+        QVERIFY(fetch.hopGate);
+        QVERIFY(fetch.hopGate("http://b/2", "http://B:80/elsewhere")); // the same server
+        QVERIFY(!fetch.hopGate("http://b/2", "http://a/moved"));       // a has two open
+        QVERIFY(fetch.hopGate("http://b/1", "http://c/moved"));
+        QVERIFY(fetch.hopGate("http://b/2", "http://u@C/moved"));
+        QVERIFY(!fetch.hopGate("http://a/1", "http://c/again")); // c has two now
+        QVERIFY(fetch.hopGate("http://a/1", "http://b/back"));   // b has none left
+        prefetch.expectPages({});
     }
 
     // Spellings of one server share its two connections: letter case, a
