@@ -106,6 +106,43 @@ private Q_SLOTS:
         const QHash<QByteArray, int> many = fetchAll(8);
         QCOMPARE(many, one);
     }
+
+    // Candidates on six servers that all redirect to one slow server: it
+    // never has more than two requests open at once.
+    void hopsKeepTheLimitOfTheServerTheyLeadTo()
+    {
+        HttpLoopbackWeb origins;
+        QList<quint16> ports;
+        for (int server = 0; server < 6; ++server) {
+            ports << origins.listenPlain();
+            QVERIFY(ports.last());
+        }
+        HttpLoopbackWeb target;
+        const quint16 targetPort = target.listenPlain();
+        QVERIFY(targetPort);
+        target.pacing.setAnswerDelay([](const QByteArray&) { return 150; });
+        QStringList addresses;
+        for (int page = 0; page < 12; ++page) {
+            const QByteArray path = "/r" + QByteArray::number(page);
+            origins.setRedirect(
+                QString::fromLatin1(path),
+                loopbackUrl(QStringLiteral("http"), targetPort, QString::fromLatin1(path)).toUtf8());
+            target.setPage(QString::fromLatin1(path), "<html>acme</html>");
+            addresses << loopbackUrl(QStringLiteral("http"), ports.at(page % 6), QString::fromLatin1(path));
+        }
+        MainForm form;
+        form.timeOutAdjustSlider.setValue(10);
+        RecordingEffects effects;
+        ModernFetcher fetcher;
+        ModernPageSource source(form, effects, fetcher);
+        Prefetch prefetch(source, effects, 8);
+        prefetch.expectPages(addresses);
+        for (const QString& address : addresses) {
+            QCOMPARE(prefetch.FetchPage(address), QStringLiteral("<html>acme</html>"));
+        }
+        QCOMPARE(target.requests().size(), 12);
+        QVERIFY2(target.pacing.peakOpen() <= 2, qPrintable(QString::number(target.pacing.peakOpen())));
+    }
 };
 
 QTEST_GUILESS_MAIN(PrefetchRedirectsTest)
