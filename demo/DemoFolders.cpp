@@ -4,7 +4,7 @@
 #include "core/ListModel.h"
 #include "core/UserFolders.h"
 #include "session/CatalogueSources.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/StoredSources.h"
@@ -85,20 +85,20 @@ bool DemoFolders::seedSettings(const Ports& ports) const
     SettingsStore store(settingsFile());
     const QString engines = QStringLiteral("127.0.0.1:%1").arg(ports.of(Site::Search));
     for (const QString& key : EngineHosts::keys()) {
-        store.WriteSetting(SettingsKeys::Engines, key, engines);
+        store.write(SettingKey::EngineHost, engines, key);
     }
     ListModel trademarks(QStringLiteral("trademarks"));
-    store.LoadListSetting(trademarks, QStringLiteral("trademarks"));
+    store.LoadListSetting(trademarks, persistedSection(&MainForm::trademarks));
     if (trademarks.isEmpty()) {
         trademarks.append(Keyword);
-        store.SaveListSetting(trademarks, QStringLiteral("trademarks"));
+        store.SaveListSetting(trademarks, persistedSection(&MainForm::trademarks));
     }
     if (firstSeeding) {
         // The maker may use its own name: its site is an excluded site.
         ListModel excluded(QStringLiteral("excluded"));
         excluded.append(siteUrl(ports, Site::Official, QStringLiteral("/")));
-        store.SaveListSetting(excluded, QStringLiteral("excluded"));
-        store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Company, Company);
+        store.SaveListSetting(excluded, persistedSection(&MainForm::excluded));
+        store.write(SettingKey::Company, Company);
     }
     return store.sync();
 }

@@ -6,7 +6,7 @@
 #include "FuzzInput.h"
 #include "core/ListModel.h"
 #include "core/MainForm.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>

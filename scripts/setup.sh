@@ -12,6 +12,7 @@ packages=(
     python3  # its csv module reads the exported CSV back in the tests
     clang-14 libclang-rt-14-dev  # the fuzz harnesses (scripts/fuzz.sh)
     systemd  # systemctl for --schedule; systemd-analyze verifies its units in the tests
+    zlib1g-dev  # the evidence archive writes each record as a gzip member of its own
     qtkeychain-qt6-dev  # the Apprise URLs in the desktop's keyring
     apprise dbus-daemon  # notifications: the apprise command; a private session bus in the tests
 )

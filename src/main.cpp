@@ -1,5 +1,7 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/EvidenceCommand.h"
+#include "app/ExitStatus.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
 #include "app/ScheduleCommand.h"
@@ -54,37 +56,42 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     if (const QString problem = qv::userFoldersProblem(); keepsUserFiles(line) && !problem.isEmpty()) {
         err << "quorvane: " << problem << '\n';
-        return 2;
+        return exitCode(qv::ExitStatus::BadArguments);
     }
-    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
-                                 line.action == qv::CommandLine::RunBatch ||
-                                 line.action == qv::CommandLine::ShowPaths;
+    const bool startsSomewhere =
+        line.action == qv::CommandLine::RunWindow || line.action == qv::CommandLine::RunBatch ||
+        line.action == qv::CommandLine::ShowPaths || line.action == qv::CommandLine::ShowEvidence;
     if (startsSomewhere && !line.folder.isEmpty()) {
         const QString problem = qv::enterStartFolder(line.folder);
         if (!problem.isEmpty()) {
             err << "quorvane: " << problem << '\n';
-            return 2;
+            return exitCode(qv::ExitStatus::BadArguments);
         }
     }
     switch (line.action) {
     case qv::CommandLine::ShowHelp:
     case qv::CommandLine::ShowVersion:
         out << line.text << '\n';
-        return 0;
+        return exitCode(qv::ExitStatus::Ran);
     case qv::CommandLine::ShowPaths: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         out << qv::programPaths();
-        return 0;
+        return exitCode(qv::ExitStatus::Ran);
     }
     case qv::CommandLine::ChangeSchedule: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         return qv::changeSchedule(line.schedule, line.folder);
     }
+    case qv::CommandLine::ShowEvidence: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        return qv::showEvidence(line.evidenceAddress, out, err);
+    }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
-        return 2;
+        return exitCode(qv::ExitStatus::BadArguments);
     case qv::CommandLine::RunBatch:
         return runBatch(argc, argv, line.batch);
     case qv::CommandLine::RunWindow:
@@ -94,6 +101,6 @@ int main(int argc, char* argv[])
     return qv::runWindow(argc, argv);
 #else
     err << "quorvane: this build has no window; run a search with --batch (see --help).\n";
-    return 2;
+    return exitCode(qv::ExitStatus::BadArguments);
 #endif
 }

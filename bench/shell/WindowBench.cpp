@@ -6,7 +6,7 @@
 #include "app/ConsoleEffects.h"
 #include "app/Program.h"
 #include "core/EngineHosts.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/WebAccessSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/WidgetEffects.h"

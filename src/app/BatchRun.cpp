@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsoleEffects.h"
+#include "app/ExitStatus.h"
 #include "app/Program.h"
 #include "app/StopSignals.h"
 #include "notify/MissedRuns.h"
@@ -37,22 +38,24 @@ QString summary(const Program& program)
     return counts.join(QStringLiteral(", "));
 }
 
-int exitStatus(const Program& program, bool saved)
+ExitStatus exitStatus(const Program& program, bool saved)
 {
-    if (StopSignals::exitStatus() != 0) {
-        return StopSignals::exitStatus();
+    if (const std::optional<ExitStatus> stopped = StopSignals::stoppedStatus()) {
+        return *stopped;
     }
-    const int status = program.exitStatus();
-    return status == 0 && !saved ? 1 : status;
+    const ExitStatus status = program.exitStatus();
+    return status == ExitStatus::Ran && !saved ? ExitStatus::RanWithProblems : status;
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      int status)
+// A run that checked no page gives empty groups, whatever the lists still
+// hold from the search before.
+void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
+    const MainForm nothingFound;
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, status}));
+        out.write(resultsJson(outcome.searched ? form : nothingFound, outcome));
         out.flush();
     }
 }
@@ -64,6 +67,7 @@ int runBatchSearch(const BatchOptions& options)
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
     Program program(effects);
+    program.setNamingSettingsSections(true);
     program.restore(nullptr);
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
@@ -72,9 +76,11 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, 4);
+            printResultsJson(
+                MainForm(),
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false, {}});
         }
-        return 4;
+        return exitCode(ExitStatus::FolderInUse);
     }
     MainForm& form = program.form();
     applyOptions(options, form);
@@ -107,11 +113,12 @@ int runBatchSearch(const BatchOptions& options)
     }
     err << summary(program) << '\n';
     err.flush();
-    const int status = exitStatus(program, saved);
+    const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
+                                program.checkedPages(), program.pageHistories()});
     }
-    return status;
+    return exitCode(status);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ExitStatus.h"
 #include "core/UserFolders.h"
 #include "core/Version.h"
 #include "settings/WebAccessSettings.h"
@@ -22,21 +23,8 @@ const QString Description =
                    "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
                    "starts in: the current folder, or the one --folder or --user-folder names.\n"
                    "The report is written to results.html in the per-user folder.\n"
-                   "\n"
-                   "Exit status:\n"
-                   "  0    the program ran\n"
-                   "  1    it ran, but the results database, the report or the settings could\n"
-                   "       not be used or written, a store operation failed, or the search ran\n"
-                   "       out of memory\n"
-                   "  2    bad arguments, or no usable home, configuration or start folder\n"
-                   "  3    no search engine (on the modern web: no search source) answered at\n"
-                   "       all, or the modern web has no source turned on\n"
-                   "  4    another run is using the folder, or its lock cannot be taken\n"
-                   "  129, 130, 131, 143\n"
-                   "       stopped by SIGHUP, SIGINT (Ctrl-C), SIGQUIT or SIGTERM, after the\n"
-                   "       clean stop\n"
-                   "--schedule gives 0 when done or shown, 1 when not done (it says why), 2\n"
-                   "for bad arguments.");
+                   "\n") +
+    exitStatusHelp();
 
 // The parser names the program by the path it was started as, or by a
 // placeholder before an application object exists (the help is printed
@@ -141,8 +129,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
+    const QCommandLineOption evidence(
+        QStringLiteral("evidence"),
+        QStringLiteral("Print the page's timeline from the folder's history and export its kept copies, "
+                       "with a manifest, into a new folder under evidence-exports."),
+        QStringLiteral("ADDRESS"));
     parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb,
-                       classicWeb, connections, folder, userFolder, schedule});
+                       classicWeb, connections, folder, userFolder, schedule, evidence});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -174,6 +167,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
                            parser.isSet(newsgroups) || parser.isSet(json) || parser.isSet(connections);
     const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
+    if (parser.isSet(evidence)) {
+        if (parser.isSet(batch) || batchOnly || webMode || parser.isSet(schedule) ||
+            parser.value(evidence).isEmpty()) {
+            return refuse(QStringLiteral("--evidence takes an address, and only --folder beside it."));
+        }
+        line.action = CommandLine::ShowEvidence;
+        line.evidenceAddress = parser.value(evidence);
+        return line;
+    }
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
     }

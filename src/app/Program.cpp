@@ -3,8 +3,12 @@
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
+#include "session/SourceReplies.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
+#include "verify/KnownPages.h"
 #include "verify/Verification.h"
 #include "web/ClassicFetchPool.h"
 #include "web/ModernFetcher.h"
@@ -98,19 +102,25 @@ void Program::Command1_Click()
     if (m_session.isRunning()) {
         return; // the search under way collects its warnings when it ends
     }
+    m_sessionRan = false;
     if (!holdFolder()) {
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
         m_searchWarnings = {folderLockProblem()};
-        m_exitStatus = 4;
+        m_exitStatus = ExitStatus::FolderInUse;
         return;
     }
     m_unchecked.clear();
     if (!prepareWebMode()) {
         return;
     }
+    m_sessionRan = true;
+    m_evidence.begin(m_store, m_form, m_web, m_database, m_web.isModern() ? m_modernFetcher.get() : nullptr,
+                     m_context);
     m_session.Command1_Click();
+    const QStringList evidenceProblems = m_evidence.end(m_context, m_database);
     collectWarnings();
+    m_searchWarnings << evidenceProblems;
     notifyAfterSearch();
 }
 
@@ -142,6 +152,7 @@ bool Program::prepareWebMode()
     if (!settings.modernWeb) {
         m_web.useModern(nullptr);
         m_session.setModernSearch(nullptr);
+        m_report.setListings(nullptr);
         useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
         return true;
     }
@@ -151,16 +162,39 @@ bool Program::prepareWebMode()
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
     m_modernSearch.problems.clear();
+    m_modernSearch.listings.clear();
+    usePagesFoundBefore(loadPagesFoundBefore(m_store));
+    m_report.setListings(&m_modernSearch.listings);
     m_session.setModernSearch(&m_modernSearch);
-    if (m_modernSearch.sources.isEmpty()) {
+    if (m_modernSearch.sources.isEmpty() && m_form.spiderSites.isEmpty()) {
         m_searchWarnings = m_sourceLoadProblems;
-        m_searchWarnings << QStringLiteral(
-            "The modern web is on, but no search source is turned on (Tools > Search Sources...): "
-            "nothing was searched.");
-        m_exitStatus = 3;
+        m_searchWarnings << QStringLiteral("The modern web is on, but no search source is turned on (%1) and "
+                                           "no additional site is listed: nothing was searched.")
+                                .arg(settingsPlace(QStringLiteral("Tools > Search Sources..."),
+                                                   settingSection(SettingKey::SourceCount)));
+        m_exitStatus = ExitStatus::NothingAnswered;
         return false;
     }
     return true;
+}
+
+// The built-in source reads the history the comparison reads; without a
+// database it lists nothing.
+void Program::usePagesFoundBefore(bool on)
+{
+    m_modernSearch.pagesFoundBefore = nullptr;
+    if (on) {
+        m_modernSearch.pagesFoundBefore = [this](const QString& keyword) {
+            return m_databaseOpen ? knownPagesOf(m_database, keyword) : QStringList();
+        };
+    }
+}
+
+QString Program::settingsPlace(const QString& dialog, const QString& section) const
+{
+    return m_namingSections
+               ? QStringLiteral("%1, or the section [%2] of the settings file").arg(dialog, section)
+               : dialog;
 }
 
 // The fetcher is made again only when the extra CA file changed.
@@ -207,20 +241,17 @@ void Program::expectSourceQueries(const QStringList& addresses)
 
 SourceReply Program::fetchModern(const QString& address)
 {
-    SourceReply reply;
     PageSource& web = m_sourcesAhead ? static_cast<PageSource&>(m_web) : *m_modernSource;
+    QString body;
     try {
-        reply.body = web.FetchPage(address);
+        body = web.FetchPage(address);
     } catch (const StepFailure& failure) {
+        SourceReply reply;
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
         return reply;
     }
     const FetchResult& result = m_sourcesAhead ? m_prefetch->lastResult() : m_modernSource->lastResult();
-    reply.httpStatus = result.status;
-    if (result.status == 0 && result.outcome != FetchOutcome::Page) {
-        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);
-    }
-    return reply;
+    return modernSourceReply(address, body, result);
 }
 
 // What only the modern web can have survived.
@@ -234,9 +265,9 @@ void Program::collectWebWarnings()
     }
     if (!m_unchecked.isEmpty()) {
         m_searchWarnings
-            << QStringLiteral("%1 could not be checked (no answer, a time-out, a TLS failure, status "
-                              "5xx or 429): %2 left as %3, and listed under \"Could Not Be Checked\" "
-                              "in the report.")
+            << QStringLiteral("%1 could not be checked (no answer, an answer that broke off, a time-out, "
+                              "a TLS failure, a status that gives no page): %2 left as %3, and listed "
+                              "under \"Could Not Be Checked\" in the report.")
                    .arg(m_unchecked.size() == 1 ? QStringLiteral("1 page")
                                                 : QStringLiteral("%1 pages").arg(m_unchecked.size()),
                         m_unchecked.size() == 1 ? QStringLiteral("its record was")
@@ -248,26 +279,26 @@ void Program::collectWebWarnings()
 void Program::collectWarnings()
 {
     m_searchWarnings.clear();
-    m_exitStatus = 0;
+    m_exitStatus = ExitStatus::Ran;
     if (m_session.ranOutOfMemory()) {
         m_searchWarnings << QStringLiteral(
             "The search ran out of memory and was ended there, as Stop ends it: the report and the "
             "result lists hold what it had found until then.");
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     const QString database = databaseProblem();
     if (!database.isEmpty()) {
         m_searchWarnings << database;
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_historyFailures.isEmpty()) {
         m_searchWarnings << m_historyFailures.describe(ResultsDatabase::defaultFileName());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (!m_report.writeProblem().isEmpty()) {
         m_searchWarnings << QStringLiteral("The report %1 could not be written (%2).")
                                 .arg(m_report.path(), m_report.writeProblem());
-        m_exitStatus = 1;
+        m_exitStatus = ExitStatus::RanWithProblems;
     }
     if (m_form.results.refusedAppends() > 0) {
         m_searchWarnings << QStringLiteral(
@@ -283,6 +314,12 @@ void Program::collectWarnings()
                                 "The proxy %1 could not be used: %2, so no page was fetched through it.")
                                 .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
     }
+    collectUnansweredWarning();
+}
+
+// The keywords that no engine, or no source, answered for.
+void Program::collectUnansweredWarning()
+{
     QStringList unanswered;
     int keywordLines = 0;
     for (int i = 0; i < m_form.results.count(); ++i) {
@@ -292,13 +329,39 @@ void Program::collectWarnings()
             unanswered << m_form.results.at(i);
         }
     }
+    if (keywordLines == 0) {
+        return;
+    }
+    const QString sourcesPlace =
+        settingsPlace(QStringLiteral("Tools > Search Sources..."), settingSection(SettingKey::SourceCount));
+    if (m_web.isModern() && m_modernSearch.sources.isEmpty()) {
+        m_searchWarnings << QStringLiteral(
+                                "No search source is turned on (%1): only the additional sites were "
+                                "crawled%2.")
+                                .arg(sourcesPlace,
+                                     m_modernSearch.pagesFoundBefore
+                                         ? QStringLiteral(", and the pages found before checked")
+                                         : QString());
+        return;
+    }
     const QString asked =
         m_web.isModern() ? QStringLiteral("search source") : QStringLiteral("search engine");
-    if (keywordLines > 0 && unanswered.size() == keywordLines) {
+    if (unanswered.size() == keywordLines && m_session.catalogueUnreached()) {
+        m_searchWarnings << QStringLiteral(
+                                "No search engine answered at all: the engines of the catalogue no longer "
+                                "answer on today's web (their names are not found, or they refuse the "
+                                "connection). To search today's web, turn on the modern web in %1 and the "
+                                "sources to ask in %2. The stored pages were left as they were.")
+                                .arg(settingsPlace(QStringLiteral("Tools > Web Access..."),
+                                                   settingSection(SettingKey::ModernWeb)),
+                                     sourcesPlace);
+        m_exitStatus = ExitStatus::NothingAnswered;
+    } else if (unanswered.size() == keywordLines) {
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
-                                           "wrong?): the stored pages were left as they were.")
-                                .arg(asked);
-        m_exitStatus = 3;
+                                           "wrong?): the stored pages %2 left as they were.")
+                                .arg(asked, m_session.checkedPages() ? QStringLiteral("were")
+                                                                     : QStringLiteral("and the report were"));
+        m_exitStatus = ExitStatus::NothingAnswered;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "
                                            "they were.")

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "app/CommandPolicy.h"
+#include "app/ExitStatus.h"
+#include "app/SearchEvidence.h"
 #include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/Pause.h"
-#include "notify/AfterSearchNotifications.h"
 #include "core/UncheckedPage.h"
+#include "notify/AfterSearchNotifications.h"
 #include "report/ResultsReport.h"
 #include "session/ModernSearch.h"
 #include "session/SearchSession.h"
@@ -73,6 +75,17 @@ public:
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
+    // The last Start Search checked pages: false when it was refused, had
+    // no source to ask, could ask nothing, or was stopped before.
+    bool checkedPages() const { return m_sessionRan && m_session.checkedPages(); }
+    // Which sources listed each page of the last search; nullptr when it ran
+    // on the classic web.
+    const PageListings* pageListings() const { return m_web.isModern() ? &m_modernSearch.listings : nullptr; }
+    // The messages name the settings file's sections beside the dialogs that
+    // set them, for a run without a window.
+    void setNamingSettingsSections(bool naming) { m_namingSections = naming; }
+    // What the timeline said of the last search's pages (none with the evidence off).
+    const PageHistories& pageHistories() const { return m_evidence.histories(); }
     // Stop: the search ends at its next stop test, and every connection
     // open for pages ahead is cancelled at once.
     void Command3_Click();
@@ -107,7 +120,7 @@ public:
     // on, else 1 when the database or the report could not be used or the
     // search ran out of memory, else 0; 4 when a search was refused for the
     // folder's lock.
-    int exitStatus() const { return m_exitStatus; }
+    ExitStatus exitStatus() const { return m_exitStatus; }
     // What the notifiers after the last search sent where (secrets masked);
     // the ones that failed are among searchWarnings().
     const QStringList& notificationNotes() const { return m_notificationNotes; }
@@ -128,6 +141,7 @@ private:
     bool holdFolder();
     bool prepareWebMode();
     void useModernFetch(const QString& extraCaFile);
+    void usePagesFoundBefore(bool on);
     void useConnections(int connections);
     SourceReply fetchModern(const QString& address);
     void expectSourceQueries(const QStringList& addresses);
@@ -135,6 +149,8 @@ private:
     void collectWarnings();
     void notifyAfterSearch();
     QString databaseProblem() const;
+    QString settingsPlace(const QString& dialog, const QString& section) const;
+    void collectUnansweredWarning();
     QString openFailureReason() const;
 
     MainForm m_form;
@@ -162,12 +178,15 @@ private:
     ResultsReport m_report;
     HistoryFailures m_historyFailures;
     SearchSession m_session;
+    SearchEvidence m_evidence;
     std::unique_ptr<RunLock> m_lock;
     AfterSearchNotifications m_notifications;
     QStringList m_notificationNotes;
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
-    int m_exitStatus = 0;
+    ExitStatus m_exitStatus = ExitStatus::Ran;
+    bool m_sessionRan = false; // the last Start Search got as far as the session
+    bool m_namingSections = false;
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "app/ScheduleCommand.h"
 
+#include "app/ExitStatus.h"
 #include "schedule/SearchSchedule.h"
 
 #include <QCoreApplication>
@@ -9,17 +10,17 @@ namespace qv {
 
 namespace {
 
-int exitStatus(ScheduleOutcome::Result result)
+ScheduleExitStatus exitStatus(ScheduleOutcome::Result result)
 {
     switch (result) {
     case ScheduleOutcome::Done:
-        return 0;
+        return ScheduleExitStatus::Done;
     case ScheduleOutcome::NotDone:
-        return 1;
+        return ScheduleExitStatus::NotDone;
     case ScheduleOutcome::Refused:
-        return 2;
+        return ScheduleExitStatus::Refused;
     }
-    return 1;
+    return ScheduleExitStatus::NotDone;
 }
 
 } // namespace
@@ -31,7 +32,7 @@ int changeSchedule(const QString& when, const QString& folder)
     SearchSchedule schedule(QCoreApplication::applicationFilePath());
     if (when.isEmpty()) {
         out << schedule.describe() << '\n';
-        return 0;
+        return exitCode(ScheduleExitStatus::Done);
     }
     const std::optional<Frequency> frequency = frequencyNamed(when);
     const ScheduleOutcome outcome = frequency ? schedule.schedule(*frequency, folder) : schedule.unschedule();
@@ -40,7 +41,7 @@ int changeSchedule(const QString& when, const QString& folder)
         err.flush();
         out << outcome.crontabLine << '\n';
     }
-    return exitStatus(outcome.result);
+    return exitCode(exitStatus(outcome.result));
 }
 
 } // namespace qv

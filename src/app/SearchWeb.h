@@ -49,6 +49,21 @@ public:
         }
         return m_modern ? m_modern->uncheckedReason() : QString();
     }
+    SharedExchange lastExchange() const override
+    {
+        if (m_lastFromPrefetch) {
+            return m_prefetch->lastExchange();
+        }
+        return m_modern ? m_modern->lastExchange() : SharedExchange();
+    }
+
+    ReachFailure reachFailure() const override
+    {
+        if (m_lastFromPrefetch) {
+            return m_prefetch->reachFailure();
+        }
+        return m_modern ? m_modern->reachFailure() : m_classic.reachFailure();
+    }
 
 private:
     PageSource& m_classic;

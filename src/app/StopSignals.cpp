@@ -17,7 +17,7 @@ int signalSockets[2] = {-1, -1};
 extern "C" void onStopSignal(int signal)
 {
     if (receivedSignal != 0) {
-        _exit(128 + signal);
+        _exit(exitCode(stoppedBy(signal)));
     }
     receivedSignal = signal;
     const char byte = static_cast<char>(signal);
@@ -62,9 +62,12 @@ StopSignals::~StopSignals()
     closeSignalSockets();
 }
 
-int StopSignals::exitStatus()
+std::optional<ExitStatus> StopSignals::stoppedStatus()
 {
-    return receivedSignal != 0 ? 128 + receivedSignal : 0;
+    if (receivedSignal == 0) {
+        return std::nullopt;
+    }
+    return stoppedBy(receivedSignal);
 }
 
 void StopSignals::readSignal()

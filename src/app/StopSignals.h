@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/ExitStatus.h"
+
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -20,9 +23,8 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // 128 + the number of the first signal that came (129 SIGHUP, 130
-    // SIGINT, 131 SIGQUIT, 143 SIGTERM), 0 while none came.
-    static int exitStatus();
+    // The status of a stop by the first signal that came, nothing while none came.
+    static std::optional<ExitStatus> stoppedStatus();
 
 private:
     void readSignal();

@@ -1,9 +1,20 @@
 #pragma once
 
+#include "core/FetchedExchange.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace qv {
+
+// Why the last fetch reached no server, where the fetch can tell.
+enum class ReachFailure
+{
+    None,         // a server answered, or the fetch did not tell
+    NameNotFound, // the host name is not known
+    Refused,      // the host refused the connection
+    Other,        // anything else: no route, a time-out, the proxy
+};
 
 // Where the harvesters and verification get pages from: the page fetcher in
 // the program, anything that serves pages in a test.
@@ -25,6 +36,10 @@ public:
     // Whether expected pages are fetched ahead, so that it pays to tell
     // them before their turn.
     virtual bool fetchesAhead() const { return false; }
+    // Why the last FetchPage reached no server; None where it cannot tell.
+    virtual ReachFailure reachFailure() const { return ReachFailure::None; }
+    // What the last FetchPage sent and got back, when the source keeps it.
+    virtual SharedExchange lastExchange() const { return {}; }
 };
 
 } // namespace qv

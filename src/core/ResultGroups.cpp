@@ -6,18 +6,15 @@ const std::array<ResultGroupInfo, 4>& resultGroups()
 {
     static const std::array<ResultGroupInfo, 4> groups{{
         {ResultGroup::New, QStringLiteral("New This Time"), QStringLiteral("new"), &MainForm::listNew,
-         &MainForm::listNewText, &MainForm::textNew, QStringLiteral("new_sites"),
-         QStringLiteral("new_sites_text"), QStringLiteral("boxNew"), QStringLiteral("textNew")},
+         &MainForm::listNewText, &MainForm::textNew, QStringLiteral("boxNew"), QStringLiteral("textNew")},
         {ResultGroup::Current, QStringLiteral("Still There"), QStringLiteral("still_there"),
          &MainForm::listCurrent, &MainForm::listCurrentText, &MainForm::textCurrent,
-         QStringLiteral("current_sites"), QStringLiteral("current_sites_text"), QStringLiteral("boxCurrent"),
-         QStringLiteral("textCurrent")},
+         QStringLiteral("boxCurrent"), QStringLiteral("textCurrent")},
         {ResultGroup::Removed, QStringLiteral("Gone"), QStringLiteral("gone"), &MainForm::listRemoved,
-         &MainForm::listRemovedText, &MainForm::textRemoved, QStringLiteral("removed_sites"),
-         QStringLiteral("removed_sites_text"), QStringLiteral("boxRemoved"), QStringLiteral("textRemoved")},
+         &MainForm::listRemovedText, &MainForm::textRemoved, QStringLiteral("boxRemoved"),
+         QStringLiteral("textRemoved")},
         {ResultGroup::Returned, QStringLiteral("Returned"), QStringLiteral("returned"),
          &MainForm::listReturned, &MainForm::listReturnedText, &MainForm::textReturned,
-         QStringLiteral("returned_sites"), QStringLiteral("returned_sites_text"),
          QStringLiteral("boxReturned"), QStringLiteral("textReturned")},
     }};
     return groups;

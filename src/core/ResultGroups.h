@@ -18,9 +18,8 @@ enum class ResultGroup
 };
 
 // Everything that names one result group: its title, the element lists that
-// hold its pages and their texts, its excerpt box, the keys its lists are
-// stored under, its panel on the Results tab, and a short key for files that
-// scripts read. Every place that goes through the groups reads this table.
+// hold its pages and their texts, its excerpt box, its panel on the Results
+// tab, and a short key for files that scripts read. Every place that goes through the groups reads this table.
 struct ResultGroupInfo
 {
     ResultGroup group;
@@ -29,8 +28,6 @@ struct ResultGroupInfo
     ListModel MainForm::*pages; // the addresses, with a header entry at each keyword
     ListModel MainForm::*texts; // the twin list: each address's excerpt, the keyword at a header
     TextValue MainForm::*excerpt;
-    QString pagesSetting; // the settings key of the pages list: "new_sites"
-    QString textsSetting; // ... and of the twin list: "new_sites_text"
     QString panelName;    // the Results tab's panel: "boxNew"
     QString excerptName;  // the panel's excerpt box: "textNew"
 };

@@ -1,18 +1,12 @@
 #include "notify/NotificationSettings.h"
 
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
 namespace qv {
 
 namespace {
-
-const QString GroupsKey = QStringLiteral("Groups");
-const QString DesktopKey = QStringLiteral("Desktop");
-const QString MailToKey = QStringLiteral("MailTo");
-const QString MailFromKey = QStringLiteral("MailFrom");
-const QString CommandKey = QStringLiteral("Command");
-const QString TimeLimitKey = QStringLiteral("TimeLimit");
 
 // "new returned": the groups' stable keys, blank-separated.
 QList<ResultGroup> groupsFromKeys(const QString& text)
@@ -43,15 +37,12 @@ QString keysOf(const QList<ResultGroup>& groups)
 NotificationSettings loadNotifications(SettingsStore& store)
 {
     NotificationSettings settings;
-    const QString groups = store.ReadSetting(NotificationsSection, GroupsKey, QStringLiteral("\n"));
-    if (groups != u"\n") {
-        settings.groups = groupsFromKeys(groups);
-    }
-    settings.desktop = store.ReadSetting(NotificationsSection, DesktopKey, 1).trimmed() != u"0";
-    settings.mailTo = store.ReadSetting(NotificationsSection, MailToKey, QString()).trimmed();
-    settings.mailFrom = store.ReadSetting(NotificationsSection, MailFromKey, QString()).trimmed();
-    settings.command = store.ReadSetting(NotificationsSection, CommandKey, QString()).trimmed();
-    const QString limit = store.ReadSetting(NotificationsSection, TimeLimitKey, QString());
+    settings.groups = groupsFromKeys(store.read(SettingKey::NotifyGroups));
+    settings.desktop = store.read(SettingKey::NotifyDesktop).trimmed() != u"0";
+    settings.mailTo = store.read(SettingKey::NotifyMailTo).trimmed();
+    settings.mailFrom = store.read(SettingKey::NotifyMailFrom).trimmed();
+    settings.command = store.read(SettingKey::NotifyCommand).trimmed();
+    const QString limit = store.read(SettingKey::NotifyTimeLimit);
     if (const std::optional<int> seconds = storedWholeNumber(limit, 1, NotificationSettings::MaxTimeLimit)) {
         settings.timeLimitSeconds = *seconds;
     }
@@ -60,13 +51,12 @@ NotificationSettings loadNotifications(SettingsStore& store)
 
 void saveNotifications(SettingsStore& store, const NotificationSettings& settings)
 {
-    store.WriteSetting(NotificationsSection, GroupsKey, keysOf(settings.groups));
-    store.WriteSetting(NotificationsSection, DesktopKey,
-                       settings.desktop ? QStringLiteral("1") : QStringLiteral("0"));
-    store.WriteSetting(NotificationsSection, MailToKey, settings.mailTo);
-    store.WriteSetting(NotificationsSection, MailFromKey, settings.mailFrom);
-    store.WriteSetting(NotificationsSection, CommandKey, settings.command);
-    store.WriteSetting(NotificationsSection, TimeLimitKey, QString::number(settings.timeLimitSeconds));
+    store.write(SettingKey::NotifyGroups, keysOf(settings.groups));
+    store.write(SettingKey::NotifyDesktop, settings.desktop ? QStringLiteral("1") : QStringLiteral("0"));
+    store.write(SettingKey::NotifyMailTo, settings.mailTo);
+    store.write(SettingKey::NotifyMailFrom, settings.mailFrom);
+    store.write(SettingKey::NotifyCommand, settings.command);
+    store.write(SettingKey::NotifyTimeLimit, QString::number(settings.timeLimitSeconds));
 }
 
 } // namespace qv

@@ -28,8 +28,6 @@ struct NotificationSettings
     static constexpr int MaxTimeLimit = 600;
 };
 
-inline const QString NotificationsSection = QStringLiteral("Notifications");
-
 // A value that cannot be read leaves its field at its default.
 NotificationSettings loadNotifications(SettingsStore& store);
 void saveNotifications(SettingsStore& store, const NotificationSettings& settings);

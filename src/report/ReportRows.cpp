@@ -35,6 +35,11 @@ QString uncheckedHeadingRow()
     return headingRow(QStringLiteral("Could Not Be Checked"));
 }
 
+QString timelineHeadingRow()
+{
+    return headingRow(QStringLiteral("Timeline"));
+}
+
 QString keywordHeadingRow(const QString& keyword)
 {
     return QStringLiteral("<tr><td bgcolor=#0000CC><font color=white face=Verdana size=+2>Keyword: ") +
@@ -75,6 +80,14 @@ void appendEntryRowTo(QString& block, const QString& address, const QString& tex
     block.append(u"</a></td></th><tr><td>");
     block.append(text);
     block.append(u"</td></tr>");
+}
+
+void appendListedByRowTo(QString& block, const QStringList& sources)
+{
+    block.append(u"<tr><td><font size=-1>");
+    block.append(sources.isEmpty() ? QStringLiteral("Listed by no search source this time")
+                                   : QStringLiteral("Listed by: ") + EscapeAngles(sources.join(u", ")));
+    block.append(u"</font></td></tr>");
 }
 
 } // namespace qv

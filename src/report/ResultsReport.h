@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
 #include "core/ResultGroups.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 namespace qv {
 
 class FailureRule;
+class PageListings;
 
 // The HTML report of one verification pass, written line by line while the
 // pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
@@ -26,6 +28,11 @@ public:
 
     QString path() const { return m_path; }
 
+    // The sources that listed each page, for a search on the modern web: each
+    // page's entry then says which of them listed it. nullptr (the classic
+    // web) writes the entries without. Not owned.
+    void setListings(const PageListings* listings) { m_listings = listings; }
+
     // Creates or empties the file (and its folder) and writes line 1.
     void open(FailureRule& rule);
     // At a keyword line: the four blocks, the spacer and the keyword's
@@ -36,7 +43,10 @@ public:
     // Adds a page that could not be checked to the block of its own, which
     // end() writes after the four blocks when it holds any page.
     void appendUncheckedRow(const QString& address, const QString& keyword, const QString& reason);
-    // The four blocks, the pages that could not be checked, and "</table>";
+    // Adds a page's first-seen date and how often it went and came back to
+    // the timeline block, which end() writes last when it holds any page.
+    void appendTimelineRow(const QString& address, const PageHistorySummary& history);
+    // The four blocks, the pages that could not be checked, the timeline and "</table>";
     // closes the file.
     void end(FailureRule& rule);
 
@@ -48,11 +58,16 @@ private:
     void writeLine(FailureRule& rule, const QString& line);
     void close();
 
+    void appendListedBy(QString& block, const QString& keyword, const QString& address) const;
+
     QString m_path;
+    const PageListings* m_listings = nullptr;
+    QString m_keyword; // of the keyword line the entries stand under
     int m_fd = -1;
     QString m_openProblem; // why the file is not open, "" while it is
     std::array<QString, 4> m_blocks;
     QString m_uncheckedBlock;
+    QString m_timelineBlock;
     QString m_writeProblem;
 };
 

@@ -1,7 +1,7 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
 #include "core/TextSearch.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
@@ -11,25 +11,23 @@ namespace qv {
 
 namespace {
 
-constexpr double DefaultEdge = 1000;
 constexpr double MainWidth = 8040;
 constexpr double MainHeight = 7215;
-constexpr int DefaultTimeout = 20;
 
-double storedEdge(SettingsStore& store, const QString& key)
+// A stored text that is not a number reads as the key's default.
+double storedEdge(SettingsStore& store, SettingKey key)
 {
-    const std::optional<double> edge =
-        readNumber(store.ReadSetting(SettingsKeys::Settings, key, DefaultEdge));
+    const std::optional<double> edge = readNumber(store.read(key));
     if (!edge || !std::isfinite(static_cast<float>(*edge))) {
-        return DefaultEdge;
+        return readNumber(settingDefault(key)).value_or(0);
     }
     return static_cast<float>(*edge);
 }
 
 void restoreGeometry(SettingsStore& store, WindowGeometry& geometry)
 {
-    const double left = storedEdge(store, SettingsKeys::MainLeft);
-    const double top = storedEdge(store, SettingsKeys::MainTop);
+    const double left = storedEdge(store, SettingKey::MainLeft);
+    const double top = storedEdge(store, SettingKey::MainTop);
     geometry.setTwips(QRectF(left, top, MainWidth, MainHeight));
 }
 
@@ -39,8 +37,9 @@ void restoreGeometry(SettingsStore& store, WindowGeometry& geometry)
 void restoreTimeout(SettingsStore& store, MainForm& form)
 {
     SliderValue& slider = form.timeOutAdjustSlider;
-    const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Timeout, DefaultTimeout);
-    const int value = storedWholeNumber(stored, slider.minimum(), slider.maximum()).value_or(DefaultTimeout);
+    const QString stored = store.read(SettingKey::Timeout);
+    const int defaultTimeout = settingDefault(SettingKey::Timeout).toInt();
+    const int value = storedWholeNumber(stored, slider.minimum(), slider.maximum()).value_or(defaultTimeout);
     slider.setValue(value);
     const bool takenAsItStands = readNumber(stored) == static_cast<double>(value);
     form.timeoutLabel.setText(takenAsItStands ? stored : QString::number(value));
@@ -48,7 +47,7 @@ void restoreTimeout(SettingsStore& store, MainForm& form)
 
 void restoreIgnoreLinks(SettingsStore& store, MainForm& form)
 {
-    const QString stored = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::IgnoreLinks, 0);
+    const QString stored = store.read(SettingKey::IgnoreLinks);
     const std::optional<double> value = readNumber(stored);
     form.IgnoreLinks.setValue(value == 1.0 ? 1 : 0);
 }
@@ -59,7 +58,10 @@ void restoreEngineHosts(SettingsStore& store, EngineHosts& hosts)
 {
     for (const QString& key : EngineHosts::keys()) {
         const QString stored =
-            store.ReadSetting(SettingsKeys::Engines, key, EngineHosts::defaultHost(key)).trimmed();
+            store
+                .ReadSetting(settingSection(SettingKey::EngineHost),
+                             settingKeyName(SettingKey::EngineHost, key), EngineHosts::defaultHost(key))
+                .trimmed();
         hosts.setHost(key, stored.isEmpty() ? EngineHosts::defaultHost(key) : stored);
     }
 }
@@ -74,12 +76,12 @@ void restoreSettings(SettingsStore& store, MainForm& form, EngineHosts& hosts, W
     for (const PersistedList& persisted : persistedLists()) {
         store.LoadListSetting(form.*persisted.list, persisted.section);
     }
-    form.Text_name.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Name, QString()));
-    form.Text1.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::Company, QString()));
+    form.Text_name.setText(store.read(SettingKey::Name));
+    form.Text1.setText(store.read(SettingKey::Company));
     restoreTimeout(store, form);
     restoreIgnoreLinks(store, form);
-    form.ProxyServer.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::ProxyServer, QString()));
-    form.ProxyPort.setText(store.ReadSetting(SettingsKeys::Settings, SettingsKeys::ProxyPort, QString()));
+    form.ProxyServer.setText(store.read(SettingKey::ProxyServer));
+    form.ProxyPort.setText(store.read(SettingKey::ProxyPort));
     restoreEngineHosts(store, hosts);
 }
 

@@ -1,6 +1,6 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
@@ -15,22 +15,20 @@ void saveGeometry(SettingsStore& store, const WindowGeometry& geometry)
         return;
     }
     const QRectF twips = geometry.twips();
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, singlePrecisionText(twips.left()));
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::MainTop, singlePrecisionText(twips.top()));
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::MainWidth, singlePrecisionText(twips.width()));
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::MainHeight, singlePrecisionText(twips.height()));
+    store.write(SettingKey::MainLeft, singlePrecisionText(twips.left()));
+    store.write(SettingKey::MainTop, singlePrecisionText(twips.top()));
+    store.write(SettingKey::MainWidth, singlePrecisionText(twips.width()));
+    store.write(SettingKey::MainHeight, singlePrecisionText(twips.height()));
 }
 
 void saveScalars(SettingsStore& store, const MainForm& form)
 {
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Name, form.Text_name.text());
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Company, form.Text1.text());
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::Timeout,
-                       QString::number(form.timeOutAdjustSlider.value()));
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::IgnoreLinks,
-                       QString::number(form.IgnoreLinks.value()));
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::ProxyServer, form.ProxyServer.text());
-    store.WriteSetting(SettingsKeys::Settings, SettingsKeys::ProxyPort, form.ProxyPort.text());
+    store.write(SettingKey::Name, form.Text_name.text());
+    store.write(SettingKey::Company, form.Text1.text());
+    store.write(SettingKey::Timeout, QString::number(form.timeOutAdjustSlider.value()));
+    store.write(SettingKey::IgnoreLinks, QString::number(form.IgnoreLinks.value()));
+    store.write(SettingKey::ProxyServer, form.ProxyServer.text());
+    store.write(SettingKey::ProxyPort, form.ProxyPort.text());
 }
 
 } // namespace
@@ -46,7 +44,8 @@ void saveSettings(SettingsStore& store, const MainForm& form, const EngineHosts&
     }
     saveScalars(store, form);
     for (const QString& key : EngineHosts::keys()) {
-        store.WriteSetting(SettingsKeys::Engines, key, hosts.host(key));
+        store.WriteSetting(settingSection(SettingKey::EngineHost),
+                           settingKeyName(SettingKey::EngineHost, key), hosts.host(key));
     }
 }
 

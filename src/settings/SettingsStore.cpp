@@ -2,7 +2,7 @@
 
 #include "core/ListModel.h"
 #include "core/UserFolders.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/StoredNumbers.h"
 
 #include <QDateTime>
@@ -111,9 +111,9 @@ void SettingsStore::WriteSetting(const QString& section, const QString& key, con
 
 void SettingsStore::SaveListSetting(const ListModel& list, const QString& section)
 {
-    WriteSetting(section, SettingsKeys::Items, QString::number(list.count()));
+    WriteSetting(section, settingKeyName(SettingKey::ListCount), QString::number(list.count()));
     for (int k = 1; k <= list.count(); ++k) {
-        WriteSetting(section, QString::number(k), list.at(k - 1));
+        WriteSetting(section, settingKeyName(SettingKey::ListEntry, k), list.at(k - 1));
     }
 }
 
@@ -122,10 +122,37 @@ void SettingsStore::SaveListSetting(const ListModel& list, const QString& sectio
 void SettingsStore::LoadListSetting(ListModel& list, const QString& section)
 {
     const int room = ListModel::MaxEntries - list.count();
-    const int count = storedWholeNumber(ReadSetting(section, SettingsKeys::Items, 0), 0, room).value_or(0);
+    const QString countText =
+        ReadSetting(section, settingKeyName(SettingKey::ListCount), settingDefault(SettingKey::ListCount));
+    const int count = storedWholeNumber(countText, 0, room).value_or(0);
     for (int k = 1; k <= count; ++k) {
-        list.append(ReadSetting(section, QString::number(k), QString()));
+        list.append(ReadSetting(section, settingKeyName(SettingKey::ListEntry, k), QString()));
     }
+}
+
+QString SettingsStore::read(SettingKey key, int row)
+{
+    return read(key, QString::number(row));
+}
+
+QString SettingsStore::read(SettingKey key, const QString& part)
+{
+    return ReadSetting(settingSection(key), settingKeyName(key, part), settingDefault(key));
+}
+
+bool SettingsStore::contains(SettingKey key, int row) const
+{
+    return m_settings->contains(settingsKey(settingSection(key), settingKeyName(key, row)));
+}
+
+void SettingsStore::write(SettingKey key, const QString& text, int row)
+{
+    write(key, text, QString::number(row));
+}
+
+void SettingsStore::write(SettingKey key, const QString& text, const QString& part)
+{
+    WriteSetting(settingSection(key), settingKeyName(key, part), text);
 }
 
 bool SettingsStore::sync()

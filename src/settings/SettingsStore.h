@@ -8,6 +8,7 @@ class QSettings;
 
 namespace qv {
 
+enum class SettingKey;
 class EngineHosts;
 class ListModel;
 class MainForm;
@@ -38,6 +39,14 @@ public:
     QString ReadSetting(const QString& section, const QString& key, int defaultValue);
     void WriteSetting(const QString& section, const QString& key, const QString& text);
     void SaveListSetting(const ListModel& list, const QString& section);
+
+    // A key of settings/SettingsRegistry.h; `row` fills a pattern's <k>,
+    // `part` its <engine>. A missing key reads as its registered default.
+    QString read(SettingKey key, int row = 0);
+    QString read(SettingKey key, const QString& part);
+    bool contains(SettingKey key, int row = 0) const;
+    void write(SettingKey key, const QString& text, int row = 0);
+    void write(SettingKey key, const QString& text, const QString& part);
     void LoadListSetting(ListModel& list, const QString& section);
 
     // Writes everything to disk; false when the file could not be written.

@@ -24,8 +24,6 @@ struct WebAccessSettings
     int effectiveConnections() const;
 };
 
-inline const QString WebAccessSection = QStringLiteral("WebAccess");
-
 // A value that cannot be read leaves its field at its default.
 WebAccessSettings loadWebAccess(SettingsStore& store);
 void saveWebAccess(SettingsStore& store, const WebAccessSettings& settings);

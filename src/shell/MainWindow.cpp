@@ -9,10 +9,12 @@
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
+#include "shell/EvidenceDialog.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
 #include "shell/NotificationsDialog.h"
 #include "shell/ObjectNames.h"
+#include "shell/PageEvidenceDialog.h"
 #include "shell/ResultsFile.h"
 #include "shell/ScheduleDialog.h"
 #include "shell/SearchSourcesDialog.h"
@@ -119,9 +121,15 @@ void MainWindow::buildMenus()
                           add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
                               &MainWindow::openSchedule),
                           add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
-                              &MainWindow::showNotifications)}) {
+                              &MainWindow::showNotifications),
+                          add(tools, QStringLiteral("mnuEvidence"), QStringLiteral("&Evidence..."),
+                              &MainWindow::openEvidenceSettings)}) {
         m_searchDependent.append({tool, WindowCommand::ChangeSettings});
     }
+    tools->addSeparator();
+    m_searchDependent.append({add(tools, QStringLiteral("mnuPageEvidence"),
+                                  QStringLiteral("&Page Evidence..."), &MainWindow::openPageEvidence),
+                              WindowCommand::ExportResults});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -375,6 +383,34 @@ void MainWindow::openWebAccess()
     if (m_program.mayRun(WindowCommand::ChangeSettings)) {
         WebAccessDialog(m_program.store(), this).exec();
     }
+}
+
+void MainWindow::openEvidenceSettings()
+{
+    if (m_program.mayRun(WindowCommand::ChangeSettings)) {
+        EvidenceDialog(m_program.store(), this).exec();
+    }
+}
+
+void MainWindow::openPageEvidence()
+{
+    if (!m_program.mayRun(WindowCommand::ExportResults)) {
+        return;
+    }
+    const int shown = m_results->TabStrip2->currentIndex();
+    if (shown < 0 || shown >= int(resultGroups().size())) {
+        return;
+    }
+    const ResultGroupInfo& group = resultGroups().at(std::size_t(shown));
+    const ListModel& pages = m_program.form().*group.pages;
+    const ListModel& texts = m_program.form().*group.texts;
+    const int row = pages.selected();
+    if (row < 0 || isKeywordHeader(pages.at(row), texts.at(row))) {
+        Dialogs::message(this, QStringLiteral("Select a page on the Results tab first."),
+                         QStringLiteral("Page Evidence"), MessageButtons::Ok);
+        return;
+    }
+    PageEvidenceDialog(pages.at(row), m_program.database(), this).exec();
 }
 
 void MainWindow::openSearchSources()

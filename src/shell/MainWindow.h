@@ -54,6 +54,9 @@ public:
     void openSearchSources();
     void openSchedule();
     void showNotifications();
+    void openEvidenceSettings();
+    // The timeline and evidence of the page selected on the Results tab's panel in front.
+    void openPageEvidence();
 
     // Says, in one message, what the restore found wrong (a settings file
     // set aside, a database that cannot be used); nothing when all is well.

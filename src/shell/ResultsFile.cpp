@@ -1,5 +1,6 @@
 #include "shell/ResultsFile.h"
 
+#include "app/ExitStatus.h"
 #include "app/Program.h"
 #include "report/ResultsExport.h"
 
@@ -14,7 +15,9 @@ QByteArray exportedContents(const Program& program, const QString& target)
     if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         return resultsCsv(program.form());
     }
-    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(), program.exitStatus()});
+    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
+                                        exitCode(program.exitStatus()), program.pageListings(), true,
+                                        program.pageHistories()});
 }
 
 } // namespace

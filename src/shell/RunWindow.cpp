@@ -52,17 +52,17 @@ int runWindow(int& argc, char** argv)
                          runStartupStep([&] { splash->close(); }, splash) &&
                          runStartupStep([&] { window->show(); }, splash);
     if (!started) {
-        return 1;
+        return exitCode(ExitStatus::RanWithProblems);
     }
     splash.reset();
     QTimer::singleShot(0, window.get(), [&window] { window->showStartWarnings(); });
-    if (StopSignals::exitStatus() != 0) {
+    if (StopSignals::stoppedStatus()) {
         QTimer::singleShot(0, window.get(), &QWidget::close);
     }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
                      [&window](QSessionManager&) { window->endWithDesktopSession(); });
     const int status = QApplication::exec();
-    return StopSignals::exitStatus() != 0 ? StopSignals::exitStatus() : status;
+    return StopSignals::stoppedStatus() ? exitCode(*StopSignals::stoppedStatus()) : status;
 }
 
 } // namespace qv

@@ -1,27 +1,12 @@
 #include "sources/StoredSources.h"
 
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
 namespace qv {
 
 namespace {
-
-QString rowKey(const QString& field, int row)
-{
-    return field + QString::number(row);
-}
-
-const QString NameField = QStringLiteral("Name");
-const QString KindField = QStringLiteral("Kind");
-const QString AddressField = QStringLiteral("Address");
-const QString OnField = QStringLiteral("On");
-
-QString readField(SettingsStore& store, const QString& field, int row)
-{
-    return store.ReadSetting(SearchSourcesSection, rowKey(field, row), QString());
-}
 
 bool readsAsOn(const QString& text)
 {
@@ -33,10 +18,10 @@ bool readsAsOn(const QString& text)
 
 LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defaults)
 {
-    const QString countText = store.ReadSetting(SearchSourcesSection, SettingsKeys::Items, QString());
-    if (countText.isNull()) {
+    if (!store.contains(SettingKey::SourceCount)) {
         return {defaults, {}};
     }
+    const QString countText = store.read(SettingKey::SourceCount);
     const std::optional<int> count = storedWholeNumber(countText, 0, MaxStoredSources);
     if (!count) {
         return {defaults,
@@ -46,7 +31,7 @@ LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defau
     LoadedSources loaded;
     for (int row = 1; row <= *count; ++row) {
         SearchSource source;
-        const QString kindName = readField(store, KindField, row);
+        const QString kindName = store.read(SettingKey::SourceKind, row);
         if (!sourceKindFromName(kindName, source.kind)) {
             loaded.problems.append(
                 QStringLiteral("Search source %1 has no known kind (\"%2\") and was left out.")
@@ -54,9 +39,9 @@ LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defau
                     .arg(kindName));
             continue;
         }
-        source.name = readField(store, NameField, row);
-        source.addressTemplate = readField(store, AddressField, row);
-        source.enabled = readsAsOn(readField(store, OnField, row));
+        source.name = store.read(SettingKey::SourceName, row);
+        source.addressTemplate = store.read(SettingKey::SourceAddress, row);
+        source.enabled = readsAsOn(store.read(SettingKey::SourceOn, row));
         loaded.sources.append(source);
     }
     return loaded;
@@ -64,14 +49,13 @@ LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defau
 
 void saveSearchSources(SettingsStore& store, const SearchSources& sources)
 {
-    store.WriteSetting(SearchSourcesSection, SettingsKeys::Items, QString::number(sources.size()));
+    store.write(SettingKey::SourceCount, QString::number(sources.size()));
     for (int row = 1; row <= sources.size(); ++row) {
         const SearchSource& source = sources.at(row - 1);
-        store.WriteSetting(SearchSourcesSection, rowKey(NameField, row), source.name);
-        store.WriteSetting(SearchSourcesSection, rowKey(KindField, row), sourceKindName(source.kind));
-        store.WriteSetting(SearchSourcesSection, rowKey(AddressField, row), source.addressTemplate);
-        store.WriteSetting(SearchSourcesSection, rowKey(OnField, row),
-                           source.enabled ? QStringLiteral("1") : QStringLiteral("0"));
+        store.write(SettingKey::SourceName, source.name, row);
+        store.write(SettingKey::SourceKind, sourceKindName(source.kind), row);
+        store.write(SettingKey::SourceAddress, source.addressTemplate, row);
+        store.write(SettingKey::SourceOn, source.enabled ? QStringLiteral("1") : QStringLiteral("0"), row);
     }
 }
 

@@ -9,9 +9,7 @@ namespace qv {
 class SettingsStore;
 
 // The search sources are kept in the settings file's section of their own,
-// in their order: "Items" counts them, and row k (from 1) is kept under
-// "Name<k>", "Kind<k>", "Address<k>" and "On<k>".
-inline const QString SearchSourcesSection = QStringLiteral("SearchSources");
+// one row each in their order (settings/SettingsRegistry.h).
 
 // More rows than this are not read back.
 inline constexpr int MaxStoredSources = 1000;

@@ -1,6 +1,7 @@
 #include "web/ModernFetcher.h"
 
 #include "core/Version.h"
+#include "web/FinalAnswer.h"
 #include "web/HostKey.h"
 #include "web/PageDecoding.h"
 #include "web/PageFetcher.h"
@@ -8,6 +9,8 @@
 #include "web/ReplyReasons.h"
 #include "web/TlsTrust.h"
 
+#include <QDateTime>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -53,6 +56,44 @@ bool isRedirectFailure(QNetworkReply::NetworkError error)
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
 }
 
+// The server's address when the address names it by number and no proxy
+// stands between; Qt does not tell which address it connected to otherwise.
+QString literalAddressOf(const QUrl& url, bool throughProxy)
+{
+    const QHostAddress host(url.host());
+    return throughProxy || host.isNull() ? QString() : host.toString();
+}
+
+// The request for the final address as HTTP/1.1 would carry it: what this
+// fetch set, and the Host and Accept-Encoding that Qt adds.
+QByteArray requestHeadOf(const QUrl& url, const QNetworkRequest& request, bool throughProxy)
+{
+    QByteArray target =
+        throughProxy ? url.toEncoded(QUrl::RemoveFragment)
+                     : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty()) {
+        target = "/";
+    }
+    QByteArray head = "GET " + target + " HTTP/1.1\r\n";
+    head += "Host: " + url.host(QUrl::EncodeUnicode).toLatin1();
+    if (url.port() != -1) {
+        head += ':' + QByteArray::number(url.port());
+    }
+    head += "\r\n";
+    for (const QByteArray& name : request.rawHeaderList()) {
+        head += name + ": " + request.rawHeader(name) + "\r\n";
+    }
+    head += "Accept-Encoding: gzip, deflate\r\n";
+    return head;
+}
+
+// Qt undoes gzip and deflate when it asked for them itself, as it does here.
+bool hasContentCoding(const QNetworkReply& reply)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
+}
+
 // What a reply buffers of a body that is held back.
 constexpr qint64 heldReadBufferBytes = qint64(1) << 20;
 constexpr qsizetype headerLineBound = qsizetype(64) << 10;
@@ -96,10 +137,12 @@ struct ModernFetcher::OpenFetch
     ~OpenFetch() { delete reply; }
 
     QNetworkReply* reply = nullptr;
-    QString address; // as asked for
     QObject context;
     QTimer deadline;
     QByteArray body;
+    QString requestedAddress;
+    QDateTime startedAt;
+    QStringList redirects;
     QStringList tlsErrors;
     Completion completion;
     bool throughProxy = false;
@@ -107,10 +150,9 @@ struct ModernFetcher::OpenFetch
     bool timedOut = false;
     bool cancelled = false;
     bool completed = false;
-    bool held = false;           // the body waits for room; its reader stops
+    bool held = false;           // the body or the next hop waits; its reader stops
     bool endedWhileHeld = false; // the reply finished meanwhile
     int deadlineLeftMs = 0;      // while held: the time-out stands still
-    int redirects = 0;           // followed so far
     QNetworkReply::NetworkError redirectRefused = QNetworkReply::NoError;
     QString refusedTarget; // of a redirect from https to http
 };
@@ -123,12 +165,15 @@ struct ModernFetcher::State
     QNetworkRequest requestFor(const QUrl& url) const;
     QNetworkAccessManager& managerFor(const QString& address);
     void watch(OpenFetch& fetch);
+    void watchReply(OpenFetch& fetch);
     void readBody(OpenFetch& fetch);
     void hold(OpenFetch& fetch);
-    void watchReply(OpenFetch& fetch);
     bool followRedirect(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
     FetchResult resultOf(OpenFetch& fetch) const;
+    QString failureOf(const OpenFetch& fetch, int status) const;
+    QString shortBodyReason(const OpenFetch& fetch) const;
+    SharedExchange exchangeOf(const OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
     ModernFetcher& owner;
@@ -137,10 +182,12 @@ struct ModernFetcher::State
     // read a byte at a time) holds up the fetches of that server only.
     std::map<QString, std::unique_ptr<QNetworkAccessManager>> managers;
     QNetworkProxy proxy = QNetworkProxy::NoProxy;
+
     QString caProblem; // before tls, which sets it
     QSslConfiguration tls;
     QString userAgent;
     int timeOutMs;
+    bool keepExchanges = false;
     std::vector<std::unique_ptr<OpenFetch>> open;
     // Ended fetches, deleted by the reaper once their reply's signals are
     // over: a reply must not be deleted inside its own finished signal.
@@ -241,7 +288,7 @@ bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
     if (!isWebAddress(target)) {
         return false;
     }
-    if (fetch.redirects == maxRedirects) {
+    if (fetch.redirects.size() == maxRedirects) {
         fetch.redirectRefused = QNetworkReply::TooManyRedirectsError;
         return false;
     }
@@ -250,12 +297,12 @@ bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
         fetch.refusedTarget = target.toString();
         return false;
     }
-    if (hopGate && !hopGate(fetch.address, target.toString())) {
+    if (hopGate && !hopGate(fetch.requestedAddress, target.toString())) {
         hold(fetch); // asked again at resumeHeld
         fetch.endedWhileHeld = true;
         return true;
     }
-    ++fetch.redirects;
+    fetch.redirects.append(target.toString());
     QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
     retired.emplace_back(fetch.reply);
     reaper.start();
@@ -270,7 +317,7 @@ void ModernFetcher::State::readBody(OpenFetch& fetch)
 {
     const qint64 coming =
         std::min(fetch.reply->bytesAvailable(), PageFetcher::MaxPageBytes - fetch.body.size());
-    if (bodyRoom && coming > 0 && !fetch.cancelled && !bodyRoom(fetch.address, coming)) {
+    if (bodyRoom && coming > 0 && !fetch.cancelled && !bodyRoom(fetch.requestedAddress, coming)) {
         hold(fetch);
         return;
     }
@@ -296,6 +343,55 @@ void ModernFetcher::State::hold(OpenFetch& fetch)
     fetch.deadline.stop();
 }
 
+// Why the fetch came to no answer, or to one that broke off; "" when the
+// answer came whole (or was cut at the page bound, which is no failure).
+QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) const
+{
+    if (fetch.cancelled) {
+        return QStringLiteral("stopped");
+    }
+    if (fetch.timedOut) {
+        return QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
+    }
+    if (fetch.redirectRefused != QNetworkReply::NoError) {
+        return failureReasonOf(fetch.redirectRefused, {}, {}, fetch.throughProxy);
+    }
+    const QNetworkReply& reply = *fetch.reply;
+    if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
+        return tooLong;
+    }
+    const QNetworkReply::NetworkError error = reply.error();
+    if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
+        return {};
+    }
+    if (status >= 300 && status < 400 && error == QNetworkReply::ProtocolUnknownError) {
+        return {}; // a redirect to no http or https address: the status says it
+    }
+    // A redirect's status stays when the hop it leads to gets no answer.
+    if (status == 0 || (status >= 300 && status < 400) || isRedirectFailure(error)) {
+        return failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
+    }
+    return brokenAnswerReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
+}
+
+// An answer that ended before the length it announced, though the
+// connection seemed to end well; a body Qt decoded has no length to compare.
+QString ModernFetcher::State::shortBodyReason(const OpenFetch& fetch) const
+{
+    const QNetworkReply& reply = *fetch.reply;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (fetch.capped || !(encoding.isEmpty() || encoding == "identity")) {
+        return {};
+    }
+    const qint64 announced = announcedLength(reply.rawHeader("Content-Length"));
+    if (announced < 0 || fetch.body.size() >= announced) {
+        return {};
+    }
+    return QStringLiteral("the answer ended after %1 of the %2 bytes it announced")
+        .arg(fetch.body.size())
+        .arg(announced);
+}
+
 FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
 {
     QNetworkReply& reply = *fetch.reply;
@@ -305,30 +401,53 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
     if (result.status > 0) {
         result.statusLine = statusLineOf(reply, result.status);
     }
-    const QNetworkReply::NetworkError error = reply.error();
-    if (fetch.cancelled) {
-        result.reason = QStringLiteral("stopped");
-    } else if (fetch.timedOut) {
-        result.reason = QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
-    } else if (fetch.redirectRefused != QNetworkReply::NoError) {
-        result.reason = failureReasonOf(fetch.redirectRefused, {}, {}, fetch.throughProxy);
-        if (!fetch.refusedTarget.isEmpty()) {
-            result.finalAddress = fetch.refusedTarget;
-        }
-    } else if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
-        result.reason = tooLong;
-    } else if (!fetch.capped && (isRedirectFailure(error) || result.status == 0)) {
-        result.reason = failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
-    } else if (result.status == 404 || result.status == 410) {
+    result.reason = failureOf(fetch, result.status);
+    if (!fetch.refusedTarget.isEmpty()) {
+        result.finalAddress = fetch.refusedTarget;
+    }
+    if (result.reason.isEmpty() && (result.status == 404 || result.status == 410)) {
         result.outcome = FetchOutcome::Absent;
-    } else if (result.status >= 500 || result.status == 429) {
-        result.reason = QStringLiteral("status ") + result.statusLine.mid(result.statusLine.indexOf(' ') + 1);
-    } else {
+        return result;
+    }
+    if (result.reason.isEmpty()) {
+        result.reason =
+            unfinishedStatusReason(result.status, result.statusLine.mid(result.statusLine.indexOf(' ') + 1));
+    }
+    if (result.reason.isEmpty()) {
+        result.reason = shortBodyReason(fetch);
+    }
+    if (result.reason.isEmpty()) {
         result.outcome = FetchOutcome::Page;
         result.text =
             decodedPageText(fetch.body, reply.header(QNetworkRequest::ContentTypeHeader).toByteArray());
     }
+    if (keepExchanges && result.status > 0 && !fetch.cancelled && !fetch.timedOut) {
+        result.exchange = exchangeOf(fetch);
+    }
     return result;
+}
+
+// Qt sends a request of its own making and hands out the body with its
+// content coding undone: the request head is rebuilt from the headers this
+// fetch set, and the body is kept as Qt gave it.
+SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
+{
+    const QNetworkReply& reply = *fetch.reply;
+    auto exchange = std::make_shared<FetchedExchange>();
+    exchange->requestedAddress = fetch.requestedAddress;
+    exchange->finalAddress = reply.url().toString();
+    exchange->redirects = fetch.redirects;
+    exchange->fetchedAt = fetch.startedAt;
+    exchange->ipAddress = literalAddressOf(reply.url(), fetch.throughProxy);
+    exchange->requestHead = requestHeadOf(reply.url(), reply.request(), fetch.throughProxy);
+    exchange->requestRebuilt = true;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    exchange->statusLine = statusLineOf(reply, status).toUtf8();
+    exchange->responseHeaders = reply.rawHeaderPairs();
+    exchange->body = fetch.body;
+    exchange->bodyDecoded = hasContentCoding(reply);
+    exchange->bodyCut = fetch.capped;
+    return exchange;
 }
 
 void ModernFetcher::State::finish(OpenFetch& fetch)
@@ -348,6 +467,7 @@ void ModernFetcher::State::finish(OpenFetch& fetch)
     }
     fetch.completed = true;
     fetch.deadline.stop();
+
     QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
     const FetchResult result = resultOf(fetch);
     const Completion completion = std::move(fetch.completion);
@@ -392,6 +512,11 @@ void ModernFetcher::setTimeOut(int milliseconds)
     m_state->timeOutMs = milliseconds;
 }
 
+void ModernFetcher::keepExchanges(bool keep)
+{
+    m_state->keepExchanges = keep;
+}
+
 void ModernFetcher::start(const QString& address, Completion completion)
 {
     State& s = *m_state;
@@ -406,8 +531,9 @@ void ModernFetcher::start(const QString& address, Completion completion)
     }
     auto fetch = std::make_unique<OpenFetch>();
     fetch->completion = std::move(completion);
+    fetch->requestedAddress = address;
+    fetch->startedAt = QDateTime::currentDateTimeUtc();
     fetch->throughProxy = s.proxy.type() == QNetworkProxy::HttpProxy;
-    fetch->address = address;
     fetch->reply = s.managerFor(address).get(s.requestFor(url));
     OpenFetch& started = *fetch;
     s.open.push_back(std::move(fetch));

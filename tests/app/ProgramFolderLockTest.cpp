@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(program.startWarnings(), QStringList{program.folderLockProblem()});
 
         program.Command1_Click();
-        QCOMPARE(program.exitStatus(), 4);
+        QCOMPARE(program.exitStatus(), ExitStatus::FolderInUse);
         QCOMPARE(program.searchWarnings(), QStringList{program.folderLockProblem()});
         QVERIFY(m_web->requests().isEmpty());
         QVERIFY(!QFile::exists(program.reportPath()));
@@ -65,7 +65,7 @@ private Q_SLOTS:
 
         otherRun.reset();
         program.Command1_Click();
-        QCOMPARE(program.exitStatus(), 0);
+        QCOMPARE(program.exitStatus(), ExitStatus::Ran);
         QCOMPARE(program.searchWarnings(), QStringList());
         QVERIFY(!program.folderInUse());
         QVERIFY(!program.form().listNew.entries().contains(page()));
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(!program.folderInUse());
         for (int round = 0; round < 2; ++round) {
             program.Command1_Click();
-            QCOMPARE(program.exitStatus(), 0);
+            QCOMPARE(program.exitStatus(), ExitStatus::Ran);
             QCOMPARE(program.form().listCurrent.entries(),
                      (QStringList{QStringLiteral("**** acme:"), page()}));
         }

@@ -2,7 +2,7 @@
 #include "core/ListModel.h"
 #include "demo/DemoFolders.h"
 #include "demo/DemoWeb.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
@@ -122,7 +122,7 @@ private Q_SLOTS:
             ListModel trademarks(QStringLiteral("trademarks"));
             trademarks.append(QStringLiteral("my own name"));
             store.SaveListSetting(trademarks, QStringLiteral("trademarks"));
-            store.WriteSetting(SettingsKeys::Engines, QStringLiteral("yahoo"),
+            store.WriteSetting(QStringLiteral("Engines"), QStringLiteral("yahoo"),
                                QStringLiteral("search.example"));
             QVERIFY(store.sync());
         }
@@ -286,7 +286,7 @@ private Q_SLOTS:
                 trademarks.append(keyword);
             }
             store.SaveListSetting(trademarks, QStringLiteral("trademarks"));
-            store.WriteSetting(SettingsKeys::Engines, QStringLiteral("lycos"), QStringLiteral("127.0.0.1:1"));
+            store.WriteSetting(QStringLiteral("Engines"), QStringLiteral("lycos"), QStringLiteral("127.0.0.1:1"));
             QVERIFY(store.sync());
         }
         Ports ports;
@@ -302,7 +302,7 @@ private Q_SLOTS:
         store.LoadListSetting(excluded, QStringLiteral("excluded"));
         QCOMPARE(excluded.entries(), excludedAfter);
         for (const QString& key : EngineHosts::keys()) {
-            QCOMPARE(store.ReadSetting(SettingsKeys::Engines, key, QString()), QStringLiteral("127.0.0.1:2"));
+            QCOMPARE(store.ReadSetting(QStringLiteral("Engines"), key, QString()), QStringLiteral("127.0.0.1:2"));
         }
     }
 };

@@ -19,6 +19,7 @@ const char* const ArrowTable[] = {
     "markup: core",
     "settings: core",
     "store: core",
+    "evidence: core store",
     "web: core",
     "harvest: core",
     "sources: core harvest settings",
@@ -27,8 +28,8 @@ const char* const ArrowTable[] = {
     "session: core harvest sources verify web",
     "schedule: core",
     "notify: core settings verify",
-    "app: core markup settings store web harvest sources report verify session schedule notify",
-    "shell: core markup settings store web harvest sources report verify session schedule notify app",
+    "app: core markup settings store evidence web harvest sources report verify session schedule notify",
+    "shell: core markup settings store evidence web harvest sources report verify session schedule notify app",
     "main: core app shell",
 };
 

@@ -96,8 +96,8 @@ private Q_SLOTS:
         test::TestFolders folders;
         {
             SettingsStore store;
-            store.WriteSetting(NotificationsSection, "TimeLimit", "forever");
-            store.WriteSetting(NotificationsSection, "Groups", "new everything");
+            store.WriteSetting(QStringLiteral("Notifications"), "TimeLimit", "forever");
+            store.WriteSetting(QStringLiteral("Notifications"), "Groups", "new everything");
             QVERIFY(store.sync());
         }
         SettingsStore store;

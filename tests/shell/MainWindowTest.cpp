@@ -1,6 +1,6 @@
 #include "WindowHarness.h"
 #include "core/Version.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "shell/AboutDialog.h"
 #include "shell/Dialogs.h"
 #include "shell/SplashWindow.h"
@@ -405,7 +405,9 @@ private Q_SLOTS:
                                                          QStringLiteral("&Refresh|")}));
         QCOMPARE(menuEntries(*menus.at(2)),
                  (QStringList{QStringLiteral("&Web Access...|"), QStringLiteral("&Search Sources...|"),
-                              QStringLiteral("S&chedule...|"), QStringLiteral("&Notifications...|")}));
+                              QStringLiteral("S&chedule...|"), QStringLiteral("&Notifications...|"),
+                              QStringLiteral("&Evidence...|"), QStringLiteral("-"),
+                              QStringLiteral("&Page Evidence...|")}));
         QCOMPARE(menuEntries(*menus.at(3)),
                  (QStringList{QStringLiteral("&Help..|"), QStringLiteral("&About Quorvane..|")}));
     }
@@ -595,7 +597,7 @@ private Q_SLOTS:
         h().window().move(200, 150);
         QVERIFY(h().close());
         SettingsStore store;
-        const QString left = store.ReadSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, QString());
+        const QString left = store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString());
         QVERIFY(!left.isEmpty());
 
         h().open();
@@ -604,7 +606,7 @@ private Q_SLOTS:
         QTRY_VERIFY(h().window().isMinimized());
         QVERIFY(h().close());
         SettingsStore again;
-        QCOMPARE(again.ReadSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, QString()), left);
+        QCOMPARE(again.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString()), left);
     }
 };
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
             click(dialog, QStringLiteral("sourceRemove"));
             addRow(dialog, Alerts);
         }));
-        QVERIFY(!settingsText().contains(SearchSourcesSection));
+        QVERIFY(!settingsText().contains(QStringLiteral("[SearchSources]")));
     }
 
     void okWritesTheRowsInTheirOrderAfterMovesAndRemoval()
@@ -224,7 +224,7 @@ private Q_SLOTS:
         storeSources({Searx, Alerts}, true);
         {
             SettingsStore store;
-            store.WriteSetting(SearchSourcesSection, QStringLiteral("Kind1"), QStringLiteral("gopher"));
+            store.WriteSetting(QStringLiteral("SearchSources"), QStringLiteral("Kind1"), QStringLiteral("gopher"));
             QVERIFY(store.sync());
         }
         h().open();

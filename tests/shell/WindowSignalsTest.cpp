@@ -1,6 +1,6 @@
 #include "core/EngineHosts.h"
 #include "core/MainForm.h"
-#include "settings/PersistedLists.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/SettingsStore.h"
 #include "support/ChildProcess.h"
 #include "support/TestFolders.h"
@@ -54,7 +54,7 @@ private Q_SLOTS:
 
         QCOMPARE(outcome.exitCode, 128 + signal);
         SettingsStore store;
-        QVERIFY(!store.ReadSetting(SettingsKeys::Settings, SettingsKeys::MainLeft, QString()).isEmpty());
+        QVERIFY(!store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString()).isEmpty());
         ListModel keywords(QStringLiteral("trademarks"));
         store.LoadListSetting(keywords, QStringLiteral("trademarks"));
         QCOMPARE(keywords.entries(), QStringList{QStringLiteral("acme")});

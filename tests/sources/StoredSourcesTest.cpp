@@ -171,7 +171,7 @@ private Q_SLOTS:
         SettingsStore store;
         QCOMPARE(store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("Items"), QString()),
                  QStringLiteral("kept"));
-        QCOMPARE(store.ReadSetting(SearchSourcesSection, QStringLiteral("Items"), QString()),
+        QCOMPARE(store.ReadSetting(QStringLiteral("SearchSources"), QStringLiteral("Items"), QString()),
                  QStringLiteral("1"));
     }
 
