@@ -14,6 +14,7 @@
 #include "sources/PagesFoundBefore.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace qv {
 
@@ -373,6 +374,9 @@ bool KeywordPasses::stopHeardWhileWeighing()
 {
     constexpr qint64 eventsEveryMs = 50;
     if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= eventsEveryMs) {
+        // A timer due at once, so that the yield returns when nothing else
+        // is pending rather than wait for an event.
+        QTimer::singleShot(0, [] {});
         m_context.effects.yieldToEvents();
         m_sinceEvents.start();
     }
