@@ -22,7 +22,8 @@ const QString Description =
                    "\n"
                    "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
                    "starts in: the current folder, or the one --folder or --user-folder names.\n"
-                   "The report is written to results.html in the per-user folder.\n"
+                   "The report, results.html, is written beside the history in the folder\n"
+                   "--folder or --user-folder names, else in the per-user folder.\n"
                    "\n") +
     exitStatusHelp();
 

@@ -37,7 +37,8 @@ class WindowEffects;
 class Program
 {
 public:
-    explicit Program(WindowEffects& effects);
+    // The report goes to `reportPath`.
+    explicit Program(WindowEffects& effects, const QString& reportPath = ResultsReport::defaultPath());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -101,7 +101,8 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
         {QStringLiteral("groups"), groups},
         {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked, outcome.listings)},
         {QStringLiteral("warnings"), warnings},
-        {QStringLiteral("exit_status"), outcome.exitStatus}};
+        {QStringLiteral("exit_status"), outcome.exitStatus},
+        {QStringLiteral("report"), outcome.report}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -24,6 +24,7 @@ struct SearchOutcome
     // the results of a search.
     bool searched = true;
     PageHistories histories; // where the timeline knows the page
+    QString report; // the path of the HTML report
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

@@ -55,7 +55,12 @@ QString openRegularFile(const QString& path, int& fd)
 
 QString ResultsReport::defaultPath()
 {
-    return userProgramFolder() + QStringLiteral("/results.html");
+    return pathIn(userProgramFolder());
+}
+
+QString ResultsReport::pathIn(const QString& folder)
+{
+    return QDir(QFileInfo(folder).absoluteFilePath()).filePath(QStringLiteral("results.html"));
 }
 
 ResultsReport::ResultsReport(const QString& path)

@@ -22,6 +22,8 @@ class ResultsReport
 public:
     // $XDG_DATA_HOME/Quorvane/results.html (~/.local/share/... when unset).
     static QString defaultPath();
+    // results.html in the folder, made absolute.
+    static QString pathIn(const QString& folder);
 
     explicit ResultsReport(const QString& path = defaultPath());
     ~ResultsReport();

@@ -5,6 +5,8 @@
 #include "session/RobotsGate.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -60,8 +62,10 @@ private:
 
 // The keyword passes of one search, one for each keyword of trademarks:
 // the engines in their order, the additional sites and the newsgroups. On
-// the modern web (`modern` given) the engine steps ask its sources instead,
-// and the crawl honours each site's robots.txt.
+// the modern web (`modern` given) the engine steps ask its sources that
+// serve the keyword instead, and the crawl honours each site's robots.txt.
+// A feed at a fixed address is fetched once, at the first pass it serves;
+// its links join every pass it serves.
 class KeywordPasses
 {
 public:
@@ -77,11 +81,13 @@ public:
 
 private:
     bool runPass();
+    void noteUnservedKeywords();
     bool askEngines();
     QStringList engineAddresses() const;
     bool askSources();
     QStringList sourceAddresses() const;
-    void askSource(const SearchSource& source);
+    void askSource(const SearchSource& source, qsizetype row);
+    SourceAnswer answerOf(const SearchSource& source, qsizetype row);
     void askPagesFoundBefore();
     void listCandidates(const QString& sourceName, const QStringList& links);
     bool advanceBy(float share);
@@ -114,6 +120,8 @@ private:
     QElapsedTimer m_sinceEvents;        // since the robots weighing last let events in
     bool m_sourceAnswered = false;
     QString m_queryText;
+    QHash<qsizetype, SourceAnswer> m_fixedAnswers; // by source row: fetched once per search
+    QSet<qsizetype> m_servedRows;                  // the source rows some pass asked
 };
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
+#include "shell/DesktopOpener.h"
 #include "shell/Dialogs.h"
 #include "shell/EvidenceDialog.h"
 #include "shell/FramePacer.h"
@@ -27,16 +28,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
+#include <QTimer>
 
 namespace qv {
 
@@ -56,8 +57,9 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
     m_program.restore(&m_placement);
+    m_opener = new DesktopOpener(this);
     m_program.setReportOpener(
-        [](const QString& report) { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
+        [this](const QString& report) { m_opener->open(QStringLiteral("The report"), report); });
     buildMenus();
     buildTabs();
     buildStatusBar();
@@ -256,7 +258,7 @@ void MainWindow::viewFullReport()
     if (!QFileInfo::exists(m_program.reportPath())) {
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+    m_opener->open(QStringLiteral("The report"), m_program.reportPath());
 }
 
 void MainWindow::showNotifications()
@@ -302,21 +304,22 @@ void MainWindow::saveResultsPage()
         refreshCommands();
         return;
     }
-    writeChosenFile(saveResultsRequest(), m_lastSaveName,
-                    [this](const QString& target) { return copyReport(m_program.reportPath(), target); });
+    writeChosenFile(saveResultsRequest(), m_lastSaveName, [this](const Dialogs::ChosenFile& chosen) {
+        return copyReport(m_program.reportPath(), chosen.fileName);
+    });
 }
 
 // Asks for the file, remembers the name for the next time, writes it and
 // says why when that failed.
 void MainWindow::writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
-                                 const std::function<QString(const QString& target)>& write)
+                                 const std::function<QString(const Dialogs::ChosenFile& chosen)>& write)
 {
-    const QString target = Dialogs::saveFileName(this, request);
-    if (target.isEmpty()) {
+    const Dialogs::ChosenFile chosen = Dialogs::saveFile(this, request);
+    if (chosen.fileName.isEmpty()) {
         return;
     }
-    lastName = target;
-    const QString failure = write(target);
+    lastName = chosen.fileName;
+    const QString failure = write(chosen);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
@@ -338,8 +341,11 @@ void MainWindow::exportResults()
     if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
-    writeChosenFile(exportResultsRequest(), m_lastExportName,
-                    [this](const QString& target) { return writeResultsFile(m_program, target); });
+    writeChosenFile(exportResultsRequest(), m_lastExportName, [this](const Dialogs::ChosenFile& chosen) {
+        const ResultsFormat format =
+            chosen.suffix == QLatin1String("csv") ? ResultsFormat::Csv : ResultsFormat::Json;
+        return writeResultsFile(m_program, chosen.fileName, format);
+    });
 }
 
 Dialogs::SaveRequest MainWindow::exportResultsRequest() const
@@ -366,7 +372,7 @@ void MainWindow::refresh()
 
 void MainWindow::openHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath()));
+    m_opener->open(QStringLiteral("The help page"), helpPagePath());
 }
 
 void MainWindow::showAbout()
@@ -433,6 +439,15 @@ void MainWindow::endWithDesktopSession()
         guarded([&] { m_program.save(&m_placement); });
     }
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_clipsPrepared) {
+        m_clipsPrepared = true;
+        QTimer::singleShot(0, this, [this] { m_effects.prepareClips(); });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
