@@ -1,5 +1,7 @@
 #include "shell/Dialogs.h"
 
+#include "shell/ObjectNames.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -64,7 +66,7 @@ QString chooseForReal(QWidget* parent, const Dialogs::SaveRequest& request)
 QFileDialog* Dialogs::makeSaveDialog(QWidget* parent, const SaveRequest& request)
 {
     auto* dialog = new QFileDialog(parent, request.title);
-    dialog->setObjectName(QStringLiteral("CommDlg"));
+    dialog->setObjectName(objectNames::CommDlg);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
