@@ -384,4 +384,21 @@ QString Program::clearDatabase()
     return {};
 }
 
+SearchPhase Program::searchPhase() const
+{
+    if (!m_session.isRunning()) {
+        return SearchPhase::Idle;
+    }
+    return m_session.isVerifying() ? SearchPhase::Verifying : SearchPhase::Gathering;
+}
+
+bool Program::stopForClose()
+{
+    if (searchPhase() == SearchPhase::Idle) {
+        return true;
+    }
+    m_session.Command3_Click();
+    return false;
+}
+
 } // namespace qv

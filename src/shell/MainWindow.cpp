@@ -184,7 +184,7 @@ void MainWindow::attachEffects()
 void MainWindow::refreshCommands(SearchPhase phase)
 {
     for (const auto& [action, command] : m_searchDependent) {
-        action->setEnabled(Program::mayRun(command, phase));
+        action->setEnabled(mayRun(command, phase));
     }
 }
 
