@@ -66,8 +66,10 @@ inline const QString MetasearchSourceName = QStringLiteral("Demo SearXNG");
 inline const QString AlertFeedSourceName = QStringLiteral("Demo Alerts");
 SearchSources demoSources(const Ports& ports);
 
-// What those sources answer for a query path of theirs, for any keyword;
-// they list the sites' pages over https.
-QueryAnswer sourceAnswer(const QString& path, const Ports& ports);
+// What those sources answer in a search round for a query path of theirs,
+// for any keyword; they list the sites' pages over https. From round 2 on
+// the metasearch no longer lists the shop's front page, which still names
+// the trade name: "Pages found before" keeps it Still There.
+QueryAnswer sourceAnswer(const QString& path, const Ports& ports, int round);
 
 } // namespace qv::demo

@@ -55,10 +55,19 @@ PathAndQuery split(const QString& requestPath)
     return {url.path(), QUrlQuery(url)};
 }
 
-QByteArray metasearchAnswer(const QString& queryText, const Ports& ports)
+// The page the metasearch drops from its list after the first round.
+bool droppedInRound(const Listing& listing, int round)
+{
+    return round >= 2 && listing.site == Site::Shop && QLatin1String(listing.path) == QLatin1String("/");
+}
+
+QByteArray metasearchAnswer(const QString& queryText, const Ports& ports, int round)
 {
     QJsonArray results;
     for (const Listing& listing : MetasearchListings) {
+        if (droppedInRound(listing, round)) {
+            continue;
+        }
         results.append(QJsonObject{{QStringLiteral("url"), pageAddress(ports, listing)},
                                    {QStringLiteral("title"), QString::fromUtf8(listing.title)},
                                    {QStringLiteral("engine"), QStringLiteral("demo")}});
@@ -113,13 +122,13 @@ SearchSources demoSources(const Ports& ports)
             {AlertFeedSourceName, SourceKind::Feed, feed, true}};
 }
 
-QueryAnswer sourceAnswer(const QString& path, const Ports& ports)
+QueryAnswer sourceAnswer(const QString& path, const Ports& ports, int round)
 {
     const PathAndQuery request = split(path);
     const QString queryText = request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
     if (request.path == MetasearchPath &&
         request.query.queryItemValue(QStringLiteral("format")) == QStringLiteral("json")) {
-        return {true, metasearchAnswer(queryText, ports), "application/json"};
+        return {true, metasearchAnswer(queryText, ports, round), "application/json"};
     }
     if (request.path == AlertFeedPath && request.query.hasQueryItem(QStringLiteral("q"))) {
         return {true, alertFeed(queryText, ports), "application/atom+xml"};

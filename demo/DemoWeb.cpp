@@ -133,12 +133,15 @@ void DemoWeb::observe(Site site, const QString& path)
 
 void DemoWeb::observeSecure(Site site, const QString& path)
 {
-    const QueryAnswer query = site == Site::Search ? sourceAnswer(path, m_ports) : QueryAnswer{};
-    if (!query.isQuery) {
+    // Whether it is a query does not depend on the round; the answer does,
+    // and the query may begin the next round.
+    const bool isQuery = site == Site::Search && sourceAnswer(path, m_ports, 1).isQuery;
+    if (!isQuery) {
         notePageFetched();
         return;
     }
     answerQuery([&] {
+        const QueryAnswer query = sourceAnswer(path, m_ports, round());
         m_secureServers[static_cast<size_t>(Site::Search)]->setPage(path, query.page, query.contentType);
     });
 }

@@ -57,6 +57,16 @@ void checkEntryRow(const QString& address, const QString& pageText)
     FUZZ_CHECK(block.contains(text));
 }
 
+// The sources' names come from the settings: each line of the input one.
+void checkListedByRow(const QString& names)
+{
+    QString block;
+    appendListedByRowTo(block, names.split(u'\n'));
+    QString templateRow;
+    appendListedByRowTo(templateRow, {QStringLiteral("s")});
+    FUZZ_CHECK(anglesIn(block) == anglesIn(templateRow));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkKeywordRow(parts.head);
         checkLinkTarget(parts.head);
         checkEntryRow(parts.head, parts.rest);
+        checkListedByRow(input);
     }
     return 0;
 }

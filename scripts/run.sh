@@ -24,8 +24,28 @@ scripts/setup.sh
 build_dir=$(scripts/build.sh | tail -n 1)
 bin_dir="$PWD/$build_dir/bin"
 
-if [ "$demo" = 1 ]; then
-    exec "$bin_dir/quorvane-demo" "$@"
+# Whether the arguments open the window (not --batch, --help, --paths...).
+opens_window() {
+    local argument
+    for argument in "$@"; do
+        case "$argument" in
+        --batch | --help | -h | --version | --paths | --schedule | --schedule=*) return 1 ;;
+        esac
+    done
+    return 0
+}
+
+# Without a display the window runs on a virtual one of its own (xvfb-run
+# comes with the packages above), so the first start works there too.
+on_display=()
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
+    opens_window "$@"; then
+    echo "No display: running on a virtual display (xvfb-run)" >&2
+    on_display=(xvfb-run -a)
 fi
 
-exec "$bin_dir/quorvane" --user-folder "$@"
+if [ "$demo" = 1 ]; then
+    exec "${on_display[@]}" "$bin_dir/quorvane-demo" "$@"
+fi
+
+exec "${on_display[@]}" "$bin_dir/quorvane" --user-folder "$@"

@@ -48,12 +48,14 @@ ExitStatus exitStatus(const Program& program, bool saved)
 }
 
 // The results document on standard output, for the script that runs us.
-void printResultsJson(const MainForm& form, const UncheckedPages& unchecked, const QStringList& warnings,
-                      ExitStatus status)
+// A run that checked no page gives empty groups, whatever the lists still
+// hold from the search before.
+void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
+    const MainForm nothingFound;
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly)) {
-        out.write(resultsJson(form, {unchecked, warnings, exitCode(status)}));
+        out.write(resultsJson(outcome.searched ? form : nothingFound, outcome));
         out.flush();
     }
 }
@@ -65,6 +67,7 @@ int runBatchSearch(const BatchOptions& options)
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
     Program program(effects);
+    program.setNamingSettingsSections(true);
     program.restore(nullptr);
     if (program.folderInUse()) {
         // The other run keeps the history and saves the lists; this one
@@ -73,7 +76,9 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(MainForm(), {}, {program.folderLockProblem()}, ExitStatus::FolderInUse);
+            printResultsJson(
+                MainForm(),
+                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false});
         }
         return exitCode(ExitStatus::FolderInUse);
     }
@@ -110,7 +115,8 @@ int runBatchSearch(const BatchOptions& options)
     err.flush();
     const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
-        printResultsJson(form, program.uncheckedPages(), warnings, status);
+        printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
+                                program.checkedPages()});
     }
     return exitCode(status);
 }

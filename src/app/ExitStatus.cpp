@@ -59,8 +59,9 @@ const QList<ExitStatusMeaning>& exitStatusMeanings()
              "bad arguments (nothing is touched), or no usable home, configuration or start folder")},
         {{exitCode(ExitStatus::NothingAnswered)},
          QStringLiteral("no search engine (on the modern web: no search source) answered at all (the stored "
-                        "pages are left as they were), or a modern search has no source turned on; wins "
-                        "over 1")},
+                        "pages are left as they were, and so is the report when nothing else was found to "
+                        "check), or a modern search has neither a source turned on nor an additional site to "
+                        "crawl; wins over 1")},
         {{exitCode(ExitStatus::FolderInUse)},
          QStringLiteral("another run is using the folder's results database, or its lock cannot be taken "
                         "(nothing is touched)")},

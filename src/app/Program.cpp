@@ -3,8 +3,12 @@
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
 #include "session/CatalogueSources.h"
+#include "session/SourceReplies.h"
+#include "settings/SettingsRegistry.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
+#include "verify/KnownPages.h"
 #include "verify/Verification.h"
 #include "web/ClassicFetchPool.h"
 #include "web/ModernFetcher.h"
@@ -113,6 +117,7 @@ void Program::Command1_Click()
     if (m_session.isRunning()) {
         return; // the search under way collects its warnings when it ends
     }
+    m_sessionRan = false;
     if (!holdFolder()) {
         // Without the lock the search would compare with no history and
         // rewrite the other run's report.
@@ -124,6 +129,7 @@ void Program::Command1_Click()
     if (!prepareWebMode()) {
         return;
     }
+    m_sessionRan = true;
     m_session.Command1_Click();
     collectWarnings();
     notifyAfterSearch();
@@ -157,6 +163,7 @@ bool Program::prepareWebMode()
     if (!settings.modernWeb) {
         m_web.useModern(nullptr);
         m_session.setModernSearch(nullptr);
+        m_report.setListings(nullptr);
         useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
         return true;
     }
@@ -166,16 +173,39 @@ bool Program::prepareWebMode()
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
     m_modernSearch.problems.clear();
+    m_modernSearch.listings.clear();
+    usePagesFoundBefore(loadPagesFoundBefore(m_store));
+    m_report.setListings(&m_modernSearch.listings);
     m_session.setModernSearch(&m_modernSearch);
-    if (m_modernSearch.sources.isEmpty()) {
+    if (m_modernSearch.sources.isEmpty() && m_form.spiderSites.isEmpty()) {
         m_searchWarnings = m_sourceLoadProblems;
-        m_searchWarnings << QStringLiteral(
-            "The modern web is on, but no search source is turned on (Tools > Search Sources...): "
-            "nothing was searched.");
+        m_searchWarnings << QStringLiteral("The modern web is on, but no search source is turned on (%1) and "
+                                           "no additional site is listed: nothing was searched.")
+                                .arg(settingsPlace(QStringLiteral("Tools > Search Sources..."),
+                                                   settingSection(SettingKey::SourceCount)));
         m_exitStatus = ExitStatus::NothingAnswered;
         return false;
     }
     return true;
+}
+
+// The built-in source reads the history the comparison reads; without a
+// database it lists nothing.
+void Program::usePagesFoundBefore(bool on)
+{
+    m_modernSearch.pagesFoundBefore = nullptr;
+    if (on) {
+        m_modernSearch.pagesFoundBefore = [this](const QString& keyword) {
+            return m_databaseOpen ? knownPagesOf(m_database, keyword) : QStringList();
+        };
+    }
+}
+
+QString Program::settingsPlace(const QString& dialog, const QString& section) const
+{
+    return m_namingSections
+               ? QStringLiteral("%1, or the section [%2] of the settings file").arg(dialog, section)
+               : dialog;
 }
 
 // The fetcher is made again only when the extra CA file changed.
@@ -222,20 +252,17 @@ void Program::expectSourceQueries(const QStringList& addresses)
 
 SourceReply Program::fetchModern(const QString& address)
 {
-    SourceReply reply;
     PageSource& web = m_sourcesAhead ? static_cast<PageSource&>(m_web) : *m_modernSource;
+    QString body;
     try {
-        reply.body = web.FetchPage(address);
+        body = web.FetchPage(address);
     } catch (const StepFailure& failure) {
+        SourceReply reply;
         reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, failure.description());
         return reply;
     }
     const FetchResult& result = m_sourcesAhead ? m_prefetch->lastResult() : m_modernSource->lastResult();
-    reply.httpStatus = result.status;
-    if (result.status == 0 && result.outcome != FetchOutcome::Page) {
-        reply.failure = QStringLiteral("%1 could not be fetched (%2).").arg(address, result.reason);
-    }
-    return reply;
+    return modernSourceReply(address, body, result);
 }
 
 // What only the modern web can have survived.
@@ -249,9 +276,9 @@ void Program::collectWebWarnings()
     }
     if (!m_unchecked.isEmpty()) {
         m_searchWarnings
-            << QStringLiteral("%1 could not be checked (no answer, a time-out, a TLS failure, status "
-                              "5xx or 429): %2 left as %3, and listed under \"Could Not Be Checked\" "
-                              "in the report.")
+            << QStringLiteral("%1 could not be checked (no answer, an answer that broke off, a time-out, "
+                              "a TLS failure, a status that gives no page): %2 left as %3, and listed "
+                              "under \"Could Not Be Checked\" in the report.")
                    .arg(m_unchecked.size() == 1 ? QStringLiteral("1 page")
                                                 : QStringLiteral("%1 pages").arg(m_unchecked.size()),
                         m_unchecked.size() == 1 ? QStringLiteral("its record was")
@@ -298,6 +325,12 @@ void Program::collectWarnings()
                                 "The proxy %1 could not be used: %2, so no page was fetched through it.")
                                 .arg(m_form.ProxyServer.text(), m_fetcher.proxyProblem());
     }
+    collectUnansweredWarning();
+}
+
+// The keywords that no engine, or no source, answered for.
+void Program::collectUnansweredWarning()
+{
     QStringList unanswered;
     int keywordLines = 0;
     for (int i = 0; i < m_form.results.count(); ++i) {
@@ -307,12 +340,38 @@ void Program::collectWarnings()
             unanswered << m_form.results.at(i);
         }
     }
+    if (keywordLines == 0) {
+        return;
+    }
+    const QString sourcesPlace =
+        settingsPlace(QStringLiteral("Tools > Search Sources..."), settingSection(SettingKey::SourceCount));
+    if (m_web.isModern() && m_modernSearch.sources.isEmpty()) {
+        m_searchWarnings << QStringLiteral(
+                                "No search source is turned on (%1): only the additional sites were "
+                                "crawled%2.")
+                                .arg(sourcesPlace,
+                                     m_modernSearch.pagesFoundBefore
+                                         ? QStringLiteral(", and the pages found before checked")
+                                         : QString());
+        return;
+    }
     const QString asked =
         m_web.isModern() ? QStringLiteral("search source") : QStringLiteral("search engine");
-    if (keywordLines > 0 && unanswered.size() == keywordLines) {
+    if (unanswered.size() == keywordLines && m_session.catalogueUnreached()) {
+        m_searchWarnings << QStringLiteral(
+                                "No search engine answered at all: the engines of the catalogue no longer "
+                                "answer on today's web (their names are not found, or they refuse the "
+                                "connection). To search today's web, turn on the modern web in %1 and the "
+                                "sources to ask in %2. The stored pages were left as they were.")
+                                .arg(settingsPlace(QStringLiteral("Tools > Web Access..."),
+                                                   settingSection(SettingKey::ModernWeb)),
+                                     sourcesPlace);
+        m_exitStatus = ExitStatus::NothingAnswered;
+    } else if (unanswered.size() == keywordLines) {
         m_searchWarnings << QStringLiteral("No %1 answered at all (is the network down or the proxy "
-                                           "wrong?): the stored pages were left as they were.")
-                                .arg(asked);
+                                           "wrong?): the stored pages %2 left as they were.")
+                                .arg(asked, m_session.checkedPages() ? QStringLiteral("were")
+                                                                     : QStringLiteral("and the report were"));
         m_exitStatus = ExitStatus::NothingAnswered;
     } else if (!unanswered.isEmpty()) {
         m_searchWarnings << QStringLiteral("No %1 answered for %2: the stored pages of %3 were left as "

@@ -74,6 +74,15 @@ public:
     bool searchedModernWeb() const { return m_web.isModern(); }
     // The pages the last search could not check (the modern web only).
     const UncheckedPages& uncheckedPages() const { return m_unchecked; }
+    // The last Start Search checked pages: false when it was refused, had
+    // no source to ask, could ask nothing, or was stopped before.
+    bool checkedPages() const { return m_sessionRan && m_session.checkedPages(); }
+    // Which sources listed each page of the last search; nullptr when it ran
+    // on the classic web.
+    const PageListings* pageListings() const { return m_web.isModern() ? &m_modernSearch.listings : nullptr; }
+    // The messages name the settings file's sections beside the dialogs that
+    // set them, for a run without a window.
+    void setNamingSettingsSections(bool naming) { m_namingSections = naming; }
     // Stop: the search ends at its next stop test, and every connection
     // open for pages ahead is cancelled at once.
     void Command3_Click();
@@ -124,6 +133,7 @@ private:
     bool holdFolder();
     bool prepareWebMode();
     void useModernFetch(const QString& extraCaFile);
+    void usePagesFoundBefore(bool on);
     void useConnections(int connections);
     SourceReply fetchModern(const QString& address);
     void expectSourceQueries(const QStringList& addresses);
@@ -131,6 +141,8 @@ private:
     void collectWarnings();
     void notifyAfterSearch();
     QString databaseProblem() const;
+    QString settingsPlace(const QString& dialog, const QString& section) const;
+    void collectUnansweredWarning();
     QString openFailureReason() const;
 
     MainForm m_form;
@@ -164,6 +176,8 @@ private:
     QStringList m_restoreWarnings;
     QStringList m_searchWarnings;
     ExitStatus m_exitStatus = ExitStatus::Ran;
+    bool m_sessionRan = false; // the last Start Search got as far as the session
+    bool m_namingSections = false;
 };
 
 } // namespace qv

@@ -50,6 +50,14 @@ public:
         return m_modern ? m_modern->uncheckedReason() : QString();
     }
 
+    ReachFailure reachFailure() const override
+    {
+        if (m_lastFromPrefetch) {
+            return m_prefetch->reachFailure();
+        }
+        return m_modern ? m_modern->reachFailure() : m_classic.reachFailure();
+    }
+
 private:
     PageSource& m_classic;
     PageSource* m_modern = nullptr;

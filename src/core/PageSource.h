@@ -5,6 +5,15 @@
 
 namespace qv {
 
+// Why the last fetch reached no server, where the fetch can tell.
+enum class ReachFailure
+{
+    None,         // a server answered, or the fetch did not tell
+    NameNotFound, // the host name is not known
+    Refused,      // the host refused the connection
+    Other,        // anything else: no route, a time-out, the proxy
+};
+
 // Where the harvesters and verification get pages from: the page fetcher in
 // the program, anything that serves pages in a test.
 class PageSource
@@ -25,6 +34,8 @@ public:
     // Whether expected pages are fetched ahead, so that it pays to tell
     // them before their turn.
     virtual bool fetchesAhead() const { return false; }
+    // Why the last FetchPage reached no server; None where it cannot tell.
+    virtual ReachFailure reachFailure() const { return ReachFailure::None; }
 };
 
 } // namespace qv

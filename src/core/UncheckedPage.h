@@ -5,8 +5,9 @@
 
 namespace qv {
 
-// A page the modern web's verification could not check (no answer, a TLS
-// failure, a time-out, status 5xx or 429): its record is left as it was, and
+// A page the modern web's verification could not check (no answer, an
+// answer that broke off, a TLS failure, a time-out, a status that gives no
+// page such as 5xx, 429 or 304): its record is left as it was, and
 // the report, the summaries and the exported results list it with the reason.
 struct UncheckedPage
 {

@@ -18,7 +18,7 @@ void ForEachHrefLink(const QString& page, const std::function<void(const QString
         if (!NextQuotedLink(token, page, scanPosition, valueEnd, link)) {
             break;
         }
-        if (link.size() <= MaxLinkLength) {
+        if (link.size() <= MaxLinkLength && link.isValidUtf16()) {
             take(link);
         }
         // A link taken is never empty: the trailing-slash rule turns "" into "/".

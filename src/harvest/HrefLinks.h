@@ -15,7 +15,8 @@ constexpr qsizetype MaxLinkLength = qsizetype(64) << 10;
 
 // Passes every link that NextQuotedLink takes after "href" in the page to
 // `take`, from the page's first character on, until it takes no more; a
-// link longer than MaxLinkLength is skipped.
+// link longer than MaxLinkLength, or holding a lone surrogate (a page
+// decoded as UTF-16 can), is skipped.
 void ForEachHrefLink(const QString& page, const std::function<void(const QString& link)>& take);
 
 // Whether the text before the link's first ":" is exactly "http" or "file".

@@ -77,4 +77,12 @@ void appendEntryRowTo(QString& block, const QString& address, const QString& tex
     block.append(u"</td></tr>");
 }
 
+void appendListedByRowTo(QString& block, const QStringList& sources)
+{
+    block.append(u"<tr><td><font size=-1>");
+    block.append(sources.isEmpty() ? QStringLiteral("Listed by no search source this time")
+                                   : QStringLiteral("Listed by: ") + EscapeAngles(sources.join(u", ")));
+    block.append(u"</font></td></tr>");
+}
+
 } // namespace qv

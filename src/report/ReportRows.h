@@ -3,6 +3,7 @@
 #include "report/ResultsReport.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -29,5 +30,9 @@ QString linkTarget(const QString& address);
 
 // Appends the two rows of one page (its link, then its text) to a block.
 void appendEntryRowTo(QString& block, const QString& address, const QString& text);
+
+// Appends the row that names the sources that listed a page this time
+// (escaped), or says that none did.
+void appendListedByRowTo(QString& block, const QStringList& sources);
 
 } // namespace qv

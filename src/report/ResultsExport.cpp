@@ -1,5 +1,7 @@
 #include "report/ResultsExport.h"
 
+#include "core/PageListings.h"
+#include "core/ValidText.h"
 #include "report/ResultPages.h"
 
 #include <QJsonArray>
@@ -14,27 +16,46 @@ namespace {
 // reading it must know about; new fields alone do not raise it.
 constexpr int JsonFormatVersion = 1;
 
-QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group)
+// A text as the document holds it: a lone surrogate (a history written
+// before such addresses were refused may hold one) would come out as an
+// escape that names no character.
+QString jsonText(const QString& text)
+{
+    return withLoneSurrogatesReplaced(text);
+}
+
+// A page's fields, with the sources that listed it when they are known.
+QJsonObject pageObject(const QString& keyword, const QString& address, const QString& textField,
+                       const QString& text, const PageListings* listings)
+{
+    QJsonObject page{{QStringLiteral("keyword"), jsonText(keyword)},
+                     {QStringLiteral("address"), jsonText(address)},
+                     {textField, jsonText(text)}};
+    if (listings) {
+        page.insert(QStringLiteral("sources"),
+                    QJsonArray::fromStringList(listings->sourcesOf(keyword, address)));
+    }
+    return page;
+}
+
+QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group, const PageListings* listings)
 {
     QJsonArray pages;
     const QList<ResultPage> found = resultPages(form, group);
     for (const ResultPage& page : found) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), page.keyword},
-                                 {QStringLiteral("address"), page.address},
-                                 {QStringLiteral("excerpt"), page.excerpt}});
+        pages.append(
+            pageObject(page.keyword, page.address, QStringLiteral("excerpt"), page.excerpt, listings));
     }
     return {{QStringLiteral("title"), group.title},
             {QStringLiteral("count"), static_cast<int>(found.size())},
             {QStringLiteral("pages"), pages}};
 }
 
-QJsonArray uncheckedArray(const UncheckedPages& unchecked)
+QJsonArray uncheckedArray(const UncheckedPages& unchecked, const PageListings* listings)
 {
     QJsonArray pages;
     for (const UncheckedPage& page : unchecked) {
-        pages.append(QJsonObject{{QStringLiteral("keyword"), page.keyword},
-                                 {QStringLiteral("address"), page.address},
-                                 {QStringLiteral("reason"), page.reason}});
+        pages.append(pageObject(page.keyword, page.address, QStringLiteral("reason"), page.reason, listings));
     }
     return pages;
 }
@@ -53,13 +74,19 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QJsonObject groups;
     for (const ResultGroupInfo& group : resultGroups()) {
-        groups.insert(group.key, groupObject(form, group));
+        groups.insert(group.key, groupObject(form, group, outcome.listings));
     }
-    const QJsonObject document{{QStringLiteral("format_version"), JsonFormatVersion},
-                               {QStringLiteral("groups"), groups},
-                               {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked)},
-                               {QStringLiteral("warnings"), QJsonArray::fromStringList(outcome.warnings)},
-                               {QStringLiteral("exit_status"), outcome.exitStatus}};
+    QJsonArray warnings;
+    for (const QString& warning : outcome.warnings) {
+        warnings.append(jsonText(warning));
+    }
+    const QJsonObject document{
+        {QStringLiteral("format_version"), JsonFormatVersion},
+        {QStringLiteral("searched"), outcome.searched},
+        {QStringLiteral("groups"), groups},
+        {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked, outcome.listings)},
+        {QStringLiteral("warnings"), warnings},
+        {QStringLiteral("exit_status"), outcome.exitStatus}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -8,6 +8,7 @@
 namespace qv {
 
 class MainForm;
+class PageListings;
 
 // How the search behind the exported results went.
 struct SearchOutcome
@@ -15,6 +16,12 @@ struct SearchOutcome
     UncheckedPages unchecked;
     QStringList warnings; // one plain-text line each
     int exitStatus = 0;
+    // Which sources listed each page, after a search on the modern web: each
+    // page then carries "sources". nullptr (the classic web) leaves it out.
+    const PageListings* listings = nullptr;
+    // False when the run checked no page: the groups are then empty, not
+    // the results of a search.
+    bool searched = true;
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

@@ -1,6 +1,7 @@
 #include "report/ResultsReport.h"
 
 #include "core/FailureRule.h"
+#include "core/PageListings.h"
 #include "core/PosixWrite.h"
 #include "core/StepFailure.h"
 #include "core/UserFolders.h"
@@ -70,6 +71,7 @@ void ResultsReport::open(FailureRule& rule)
 {
     close();
     m_blocks.fill(QString());
+    m_keyword.clear();
     m_uncheckedBlock.clear();
     m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
@@ -83,6 +85,7 @@ void ResultsReport::open(FailureRule& rule)
 
 void ResultsReport::keywordSteps(FailureRule& rule, const QString& keyword)
 {
+    m_keyword = keyword;
     for (const QString& block : m_blocks) {
         writeLine(rule, block);
     }
@@ -96,7 +99,9 @@ void ResultsReport::keywordSteps(FailureRule& rule, const QString& keyword)
 
 void ResultsReport::appendEntryRow(ResultGroup group, const QString& address, const QString& text)
 {
-    appendEntryRowTo(m_blocks[static_cast<std::size_t>(group)], address, text);
+    QString& block = m_blocks[static_cast<std::size_t>(group)];
+    appendEntryRowTo(block, address, text);
+    appendListedBy(block, m_keyword, address);
 }
 
 void ResultsReport::appendUncheckedRow(const QString& address, const QString& keyword, const QString& reason)
@@ -105,6 +110,14 @@ void ResultsReport::appendUncheckedRow(const QString& address, const QString& ke
         m_uncheckedBlock = uncheckedHeadingRow();
     }
     appendEntryRowTo(m_uncheckedBlock, address, EscapeAngles(keyword + QStringLiteral(": ") + reason));
+    appendListedBy(m_uncheckedBlock, keyword, address);
+}
+
+void ResultsReport::appendListedBy(QString& block, const QString& keyword, const QString& address) const
+{
+    if (m_listings) {
+        appendListedByRowTo(block, m_listings->sourcesOf(keyword, address));
+    }
 }
 
 void ResultsReport::end(FailureRule& rule)

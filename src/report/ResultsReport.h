@@ -8,6 +8,7 @@
 namespace qv {
 
 class FailureRule;
+class PageListings;
 
 // The HTML report of one verification pass, written line by line while the
 // pass runs: UTF-8 without byte-order mark, every line ended by CR LF. Every
@@ -25,6 +26,11 @@ public:
     ~ResultsReport();
 
     QString path() const { return m_path; }
+
+    // The sources that listed each page, for a search on the modern web: each
+    // page's entry then says which of them listed it. nullptr (the classic
+    // web) writes the entries without. Not owned.
+    void setListings(const PageListings* listings) { m_listings = listings; }
 
     // Creates or empties the file (and its folder) and writes line 1.
     void open(FailureRule& rule);
@@ -48,7 +54,11 @@ private:
     void writeLine(FailureRule& rule, const QString& line);
     void close();
 
+    void appendListedBy(QString& block, const QString& keyword, const QString& address) const;
+
     QString m_path;
+    const PageListings* m_listings = nullptr;
+    QString m_keyword; // of the keyword line the entries stand under
     int m_fd = -1;
     QString m_openProblem; // why the file is not open, "" while it is
     std::array<QString, 4> m_blocks;

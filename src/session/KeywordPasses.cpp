@@ -5,11 +5,13 @@
 #include "core/ExpectedPages.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
+#include "core/StepFailure.h"
 #include "core/WindowEffects.h"
 #include "harvest/Harvesters.h"
 #include "session/AdditionalSites.h"
 #include "session/EngineCatalogue.h"
 #include "session/ModernSearch.h"
+#include "sources/PagesFoundBefore.h"
 
 #include <QRegularExpression>
 
@@ -51,6 +53,19 @@ bool AnswerWatch::isAnswer(const QString& page)
     }
     const QRegularExpressionMatch status = statusLine.match(page);
     return !status.hasMatch() || status.capturedView(1).startsWith(QLatin1Char('2'));
+}
+
+bool nothingCouldBeAsked(const ListModel& results)
+{
+    bool keywordSeen = false;
+    for (int i = 0; i < results.count(); ++i) {
+        const EntryKind kind = results.kindAt(i);
+        if (kind != EntryKind::UnansweredKeywordLine) {
+            return false;
+        }
+        keywordSeen = true;
+    }
+    return keywordSeen;
 }
 
 KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex, int progressStep,
@@ -173,26 +188,37 @@ void KeywordPasses::appendKeywordLine()
     });
 }
 
-// Each source moves the bar by its share of the pass's engine steps.
+// Each source, "Pages found before" included, moves the bar by its share
+// of the pass's engine steps; with none to ask the pass moves it whole.
 bool KeywordPasses::askSources()
 {
     const SearchSources& sources = m_modern->sources;
-    ProgressValue& bar = m_context.form.ProgressBar;
+    const int asked = static_cast<int>(sources.size()) + (m_modern->pagesFoundBefore ? 1 : 0);
+    const float share = static_cast<float>(m_progressStep) / static_cast<float>(qMax(asked, 1));
     appendKeywordLine();
     const ExpectedQueries queries(*m_modern, sourceAddresses());
     for (const SearchSource& source : sources) {
         showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
         askSource(source);
-        repaintResults();
-        m_rule.step([&] {
-            bar.setValue(bar.value() +
-                         static_cast<float>(m_progressStep) / static_cast<float>(sources.size()));
-        });
-        if (stopRequested()) {
+        if (!advanceBy(share)) {
             return false;
         }
     }
-    return true;
+    if (m_modern->pagesFoundBefore) {
+        showLabel(QStringLiteral("Searching ") + PagesFoundBeforeName + QStringLiteral(" for ") + keyword());
+        askPagesFoundBefore();
+        return advanceBy(share);
+    }
+    return asked > 0 || advanceBy(share);
+}
+
+// After a source: the list repainted, the bar moved, and the stop test.
+bool KeywordPasses::advanceBy(float share)
+{
+    ProgressValue& bar = m_context.form.ProgressBar;
+    repaintResults();
+    m_rule.step([&] { bar.setValue(bar.value() + share); });
+    return !stopRequested();
 }
 
 // The queries of the sources a pass asks, in their order. A source that
@@ -220,8 +246,33 @@ void KeywordPasses::askSource(const SearchSource& source)
         if (!answered) {
             m_modern->noteProblem(answer.message);
         }
-        AppendCandidateLinks(m_context, answer.links);
+        listCandidates(source.name, answer.links);
     });
+}
+
+// The history's pages are no answer of the web: they alone never let the
+// walk take a keyword's other stored pages to Gone.
+void KeywordPasses::askPagesFoundBefore()
+{
+    m_rule.step([&] {
+        QStringList pages;
+        try {
+            pages = m_modern->pagesFoundBefore(keyword());
+        } catch (const StepFailure& failure) {
+            m_modern->noteProblem(QStringLiteral("%1 could not read the history (%2): the pages found "
+                                                 "before that it could not list were not checked again.")
+                                      .arg(PagesFoundBeforeName, failure.description()));
+        }
+        listCandidates(PagesFoundBeforeName, pages);
+    });
+}
+
+void KeywordPasses::listCandidates(const QString& sourceName, const QStringList& links)
+{
+    for (const QString& link : links) {
+        m_modern->listings.add(keyword(), link, sourceName);
+    }
+    AppendCandidateLinks(m_context, links);
 }
 
 bool KeywordPasses::askSingle(int engine)

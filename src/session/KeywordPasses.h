@@ -10,7 +10,13 @@
 namespace qv {
 
 class FailureRule;
+class ListModel;
 struct ModernSearch;
+
+// Whether the passes left nothing to check because nothing could be asked:
+// there are keyword lines, no engine or source answered for any of them,
+// and no page stands in the candidate list (no crawl or newsgroup found one).
+bool nothingCouldBeAsked(const ListModel& results);
 
 // The web as the engines' queries of one pass see it: notes whether any
 // engine answered, that is sent any text at all, unless it came with a
@@ -22,8 +28,13 @@ public:
     explicit AnswerWatch(PageSource& web) : m_web(web) {}
     QString FetchPage(const QString& address) override
     {
+        ++m_queries;
         QString page = m_web.FetchPage(address);
-        m_answered = m_answered || isAnswer(page);
+        const bool answer = isAnswer(page);
+        m_answered = m_answered || answer;
+        const ReachFailure failure = answer ? ReachFailure::None : m_web.reachFailure();
+        m_unreachedQueries +=
+            failure == ReachFailure::NameNotFound || failure == ReachFailure::Refused ? 1 : 0;
         return page;
     }
     // The simple request is answered with the document alone; the proxied
@@ -32,11 +43,18 @@ public:
     void expectPages(const QStringList& addresses) override { m_web.expectPages(addresses); }
     bool fetchesAhead() const override { return m_web.fetchesAhead(); }
     bool answered() const { return m_answered; }
+    // Since it was made: every query was asked, and none reached a server
+    // because its name is not known or it refused the connection.
+    bool everyQueryUnreached() const { return m_queries > 0 && m_unreachedQueries == m_queries; }
+    // Forgets whether an engine answered; the counts of queries stay.
     void reset() { m_answered = false; }
+    ReachFailure reachFailure() const override { return m_web.reachFailure(); }
 
 private:
     PageSource& m_web;
     bool m_answered = false;
+    int m_queries = 0;
+    int m_unreachedQueries = 0;
 };
 
 // The keyword passes of one search, one for each keyword of trademarks:
@@ -51,6 +69,10 @@ public:
 
     // Runs the passes; false when a stop test found killProg raised.
     bool run();
+    // On the classic web: the engines' and the newsgroup's queries were asked
+    // and none of their servers could be reached, each for its name not
+    // being known or its refusal: the catalogue no longer answers.
+    bool catalogueUnreached() const { return !m_modern && m_engineWeb.everyQueryUnreached(); }
 
 private:
     bool runPass();
@@ -59,6 +81,9 @@ private:
     bool askSources();
     QStringList sourceAddresses() const;
     void askSource(const SearchSource& source);
+    void askPagesFoundBefore();
+    void listCandidates(const QString& sourceName, const QStringList& links);
+    bool advanceBy(float share);
     void appendKeywordLine();
     bool askSingle(int engine);
     bool askAltaVista();

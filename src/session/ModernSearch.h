@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageListings.h"
 #include "sources/SearchSource.h"
 #include "sources/TrySource.h"
 
@@ -19,7 +20,12 @@ struct ModernSearch
     // that it may fetch them ahead; an empty list ends that. Unset when
     // the sources are fetched one at a time.
     std::function<void(const QStringList& addresses)> expectFetches;
-    QStringList problems; // each message once, in the order first met
+    // The built-in source "Pages found before": the pages the history holds
+    // as found for a keyword, asked after the sources; unset while it is
+    // off. It may throw the history's StepFailure.
+    std::function<QStringList(const QString& keyword)> pagesFoundBefore;
+    PageListings listings; // which sources listed each page of the search
+    QStringList problems;  // each message once, in the order first met
 
     void noteProblem(const QString& message)
     {

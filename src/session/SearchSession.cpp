@@ -43,11 +43,13 @@ class SessionRun
 {
 public:
     SessionRun(Context& context, const SearchSession::VerifyResults& verifyResults, bool& verifying,
-               ModernSearch* modern)
+               bool& checkedPages, ModernSearch* modern)
         : m_context(context), m_form(context.form), m_effects(context.effects),
           m_rule(FailureRule::Search, context.pause), m_verifyResults(verifyResults), m_verifying(verifying),
-          m_modern(modern)
+          m_checkedPages(checkedPages), m_modern(modern)
     {}
+
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
 
     // Returns false when the search ran out of memory: it ended there as a
     // stop ends, with what it had gathered and verified until then.
@@ -57,7 +59,11 @@ public:
         bool enoughMemory = true;
         try {
             KeywordPasses passes(m_context, m_rule, m_lastIndex, m_progressStep, m_modern);
-            if (passes.run()) {
+            const bool ranThrough = passes.run();
+            m_catalogueUnreached = passes.catalogueUnreached();
+            // With nothing asked the report would only lose the last
+            // search's pages: it is left as a stop leaves it.
+            if (ranThrough && !nothingCouldBeAsked(m_form.results)) {
                 verify();
             } else {
                 stopSearchAnimation();
@@ -103,6 +109,7 @@ private:
         step([&] { m_effects.loadClip(Animation::Animation2, QStringLiteral("search.avi")); });
         step([&] { m_effects.setAnimationVisible(Animation::Animation2, true); });
         step([&] { m_effects.playClip(Animation::Animation2); });
+        m_checkedPages = true;
         step([&] {
             if (m_verifyResults) {
                 const FlagWhile verifying(m_verifying);
@@ -145,9 +152,11 @@ private:
     FailureRule m_rule;
     const SearchSession::VerifyResults& m_verifyResults;
     bool& m_verifying;
+    bool& m_checkedPages;
     ModernSearch* m_modern;
     int m_lastIndex = -1;
     int m_progressStep = 0;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace
@@ -162,7 +171,11 @@ void SearchSession::Command1_Click()
         return;
     }
     const FlagWhile running(m_running);
-    m_outOfMemory = !SessionRun(m_context, m_verifyResults, m_verifying, m_modern).run();
+    m_catalogueUnreached = false;
+    m_checkedPages = false;
+    SessionRun run(m_context, m_verifyResults, m_verifying, m_checkedPages, m_modern);
+    m_outOfMemory = !run.run();
+    m_catalogueUnreached = run.catalogueUnreached();
 }
 
 void SearchSession::Command3_Click()

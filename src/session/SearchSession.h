@@ -31,6 +31,13 @@ public:
     bool ranOutOfMemory() const { return m_outOfMemory; }
     // From the call of VerifyResults until it returns: the report is being written.
     bool isVerifying() const { return m_verifying; }
+    // The last search came as far as checking its pages. A stop before
+    // that, or passes that could ask nothing and found nothing to check,
+    // leave the report and the history as they were.
+    bool checkedPages() const { return m_checkedPages; }
+    // The last search was on the classic web, and every query of the
+    // catalogue's engines failed for a name not found or a refusal.
+    bool catalogueUnreached() const { return m_catalogueUnreached; }
 
 private:
     Context& m_context;
@@ -39,6 +46,8 @@ private:
     bool m_running = false;
     bool m_outOfMemory = false;
     bool m_verifying = false;
+    bool m_checkedPages = false;
+    bool m_catalogueUnreached = false;
 };
 
 } // namespace qv

@@ -29,6 +29,7 @@ inline constexpr std::array SettingsSections{
     SettingsSectionInfo{"<list>", "one persisted list: its count and its entries in order"},
     SettingsSectionInfo{"WebAccess", "how the program reaches the web: classic or modern, CA, connections"},
     SettingsSectionInfo{"SearchSources", "the search sources of the modern web, one row each, in order"},
+    SettingsSectionInfo{"PagesFoundBefore", "the modern web's built-in source of the pages found before"},
     SettingsSectionInfo{"Notifications",
                         "who hears of a search's changes (Apprise URLs are secrets, not here)"},
 };
@@ -61,6 +62,8 @@ enum class SettingKey
     SourceKind,
     SourceAddress,
     SourceOn,
+    // [PagesFoundBefore]
+    PagesFoundBeforeOn,
     // [Notifications]
     NotifyGroups,
     NotifyDesktop,
@@ -107,6 +110,8 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::SourceKind,    "SearchSources", "Kind<k>",    "", "row k's kind: results-page, searxng-json or feed"},
     SettingKeyInfo{SettingKey::SourceAddress, "SearchSources", "Address<k>", "", "row k's address, {query} where the keyword goes"},
     SettingKeyInfo{SettingKey::SourceOn,      "SearchSources", "On<k>",      "0", "1: row k is asked"},
+
+    SettingKeyInfo{SettingKey::PagesFoundBeforeOn, "PagesFoundBefore", "On", "1", "0: the modern web does not check the pages found before again"},
 
     SettingKeyInfo{SettingKey::NotifyGroups,    "Notifications", "Groups",    "new returned", "the groups worth telling, their keys blank-separated"},
     SettingKeyInfo{SettingKey::NotifyDesktop,   "Notifications", "Desktop",   "1",  "0: no desktop notification"},

@@ -15,8 +15,8 @@ QByteArray exportedContents(const Program& program, const QString& target)
     if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
         return resultsCsv(program.form());
     }
-    return resultsJson(program.form(),
-                       {program.uncheckedPages(), program.warnings(), exitCode(program.exitStatus())});
+    return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
+                                        exitCode(program.exitStatus()), program.pageListings()});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/SourceTrial.h"
 
 #include "core/SilentEffects.h"
+#include "session/SourceReplies.h"
 #include "settings/WebAccessSettings.h"
 #include "sources/TrySource.h"
 #include "web/ModernFetcher.h"
@@ -28,15 +29,8 @@ private:
 SourceFetch fetchThroughModern(ModernPageSource& web)
 {
     return [&web](const QString& address) {
-        SourceReply reply;
-        reply.body = web.FetchPage(address);
-        const FetchResult& result = web.lastResult();
-        reply.httpStatus = result.status;
-        // A server that answered with an error status is said by the reader.
-        if (result.outcome == FetchOutcome::Unchecked && result.status == 0) {
-            reply.failure = QStringLiteral("%1 could not be fetched: %2.").arg(address, result.reason);
-        }
-        return reply;
+        const QString body = web.FetchPage(address);
+        return modernSourceReply(address, body, web.lastResult());
     };
 }
 

@@ -4,6 +4,7 @@
 #include "shell/Dialogs.h"
 #include "shell/SettingsWriting.h"
 #include "shell/WidgetKit.h"
+#include "sources/PagesFoundBefore.h"
 #include "web/TlsTrust.h"
 
 #include <QCheckBox>
@@ -24,6 +25,11 @@ const QString ModernWebHelp =
     QStringLiteral("Off, the program fetches pages as it always has and asks the search engine catalogue. "
                    "On, it fetches over HTTP/1.1 and https and asks the search sources of Tools > Search "
                    "Sources.");
+const QString PagesFoundBeforeHelp =
+    QStringLiteral("The built-in source \"Pages found before\" lists, for each keyword, the pages found "
+                   "for it before, so that each is checked again at every search: a page that still "
+                   "carries the keyword stays Still There even when no source lists it this time, and "
+                   "Gone means it lost the keyword or is no longer there. The classic web never asks it.");
 const QString CaFileHelp =
     QStringLiteral("A PEM file of certificate authorities trusted besides the system's, for an intranet or "
                    "the demo. Leave it empty to trust the system's alone.");
@@ -49,10 +55,13 @@ WebAccessDialog::WebAccessDialog(SettingsStore& store, QWidget* parent) : QDialo
 
     const WebAccessSettings settings = loadWebAccess(store);
     m_modernWeb->setChecked(settings.modernWeb);
+    m_pagesFoundBefore->setChecked(loadPagesFoundBefore(store));
+    m_pagesFoundBefore->setEnabled(settings.modernWeb);
     m_caFile->setText(settings.extraCaFile);
     m_connections->setValue(settings.connections);
     showDefaultConnections();
     connect(m_modernWeb, &QCheckBox::toggled, this, &WebAccessDialog::showDefaultConnections);
+    connect(m_modernWeb, &QCheckBox::toggled, m_pagesFoundBefore, &QWidget::setEnabled);
     resize(520, sizeHint().height());
 }
 
@@ -64,6 +73,10 @@ QWidget* WebAccessDialog::buildInputs()
     m_modernWeb = kit::checkBox(QStringLiteral("modernWebCheck"), QStringLiteral("Use the &modern web"));
     grid->addWidget(m_modernWeb, 0, 0, 1, 2);
     grid->addWidget(kit::note(QStringLiteral("modernWebHelp"), ModernWebHelp), 1, 0, 1, 2);
+    m_pagesFoundBefore = kit::checkBox(QStringLiteral("pagesFoundBeforeCheck"),
+                                       QStringLiteral("Check the &pages found before again (modern web)"));
+    grid->addWidget(m_pagesFoundBefore, 2, 0, 1, 2);
+    grid->addWidget(kit::note(QStringLiteral("pagesFoundBeforeHelp"), PagesFoundBeforeHelp), 3, 0, 1, 2);
 
     m_caFile = new QLineEdit;
     m_caFile->setObjectName(QStringLiteral("caFileEntry"));
@@ -72,16 +85,16 @@ QWidget* WebAccessDialog::buildInputs()
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_caFile, 1);
     fileRow->addWidget(browse);
-    grid->addWidget(kit::caption(QStringLiteral("Extra &CA certificate file:"), m_caFile), 2, 0);
-    grid->addLayout(fileRow, 2, 1);
-    grid->addWidget(kit::note(QStringLiteral("caFileHelp"), CaFileHelp), 3, 0, 1, 2);
+    grid->addWidget(kit::caption(QStringLiteral("Extra &CA certificate file:"), m_caFile), 4, 0);
+    grid->addLayout(fileRow, 4, 1);
+    grid->addWidget(kit::note(QStringLiteral("caFileHelp"), CaFileHelp), 5, 0, 1, 2);
 
     m_connections = new QSpinBox;
     m_connections->setObjectName(QStringLiteral("connectionsSpin"));
     m_connections->setRange(0, WebAccessSettings::MaxConnections);
-    grid->addWidget(kit::caption(QStringLiteral("C&onnections:"), m_connections), 4, 0);
-    grid->addWidget(m_connections, 4, 1, Qt::AlignLeft);
-    grid->addWidget(kit::note(QStringLiteral("connectionsHelp"), ConnectionsHelp), 5, 0, 1, 2);
+    grid->addWidget(kit::caption(QStringLiteral("C&onnections:"), m_connections), 6, 0);
+    grid->addWidget(m_connections, 6, 1, Qt::AlignLeft);
+    grid->addWidget(kit::note(QStringLiteral("connectionsHelp"), ConnectionsHelp), 7, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     return inputs;
 }
@@ -132,6 +145,7 @@ void WebAccessDialog::accept()
         return;
     }
     saveWebAccess(m_store, chosen());
+    savePagesFoundBefore(m_store, m_pagesFoundBefore->isChecked());
     writeSettings(this, m_store);
     QDialog::accept();
 }

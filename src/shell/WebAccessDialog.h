@@ -12,8 +12,9 @@ namespace qv {
 
 class SettingsStore;
 
-// Tools > Web Access...: the modern web on or off, an extra CA certificate
-// file, and how many connections a search opens. OK writes them to the
+// Tools > Web Access...: the modern web on or off, whether it checks the
+// pages found before again, an extra CA certificate file, and how many
+// connections a search opens. OK writes them to the
 // settings store, which the next Start Search reads.
 class WebAccessDialog : public QDialog
 {
@@ -34,6 +35,7 @@ private:
 
     SettingsStore& m_store;
     QCheckBox* m_modernWeb = nullptr;
+    QCheckBox* m_pagesFoundBefore = nullptr;
     QLineEdit* m_caFile = nullptr;
     QSpinBox* m_connections = nullptr;
 };

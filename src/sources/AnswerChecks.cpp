@@ -1,5 +1,8 @@
 #include "sources/AnswerChecks.h"
 
+#include "core/ValidText.h"
+#include "harvest/HrefLinks.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -44,7 +47,7 @@ bool looksLikeWebPage(const QString& body)
 
 bool isWebAddress(const QString& link)
 {
-    if (link.isEmpty() || hasSpaceOrControl(link)) {
+    if (link.isEmpty() || link.size() > MaxLinkLength || !isValidText(link) || hasSpaceOrControl(link)) {
         return false;
     }
     const QUrl url(link);

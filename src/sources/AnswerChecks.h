@@ -18,8 +18,9 @@ std::optional<SourceAnswer> unreadableAnswer(const QString& body, const QString&
 // after any white space and comments).
 bool looksLikeWebPage(const QString& body);
 
-// Whether the link is an absolute http or https address with a host and no
-// white space or control characters.
+// Whether the link is an absolute http or https address with a host, no
+// white space or control characters, no longer than the harvesters take
+// (MaxLinkLength) and valid text (isValidText).
 bool isWebAddress(const QString& link);
 
 SourceAnswer failedAnswer(AnswerStatus status, const QString& message);

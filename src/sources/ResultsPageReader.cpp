@@ -1,3 +1,4 @@
+#include "core/ValidText.h"
 #include "harvest/HrefLinks.h"
 #include "sources/AnswerChecks.h"
 #include "sources/SearchSource.h"
@@ -11,7 +12,13 @@ SourceAnswer readResultsPage(const QString& body, const SearchSource& source, in
     }
     LinkCollector links;
     ForEachEngineLink(
-        body, source.name, [&](const QString& link) { links.take(link); }, EngineLinkSchemes::WithHttps);
+        body, source.name,
+        [&](const QString& link) {
+            if (isValidText(link)) {
+                links.take(link);
+            }
+        },
+        EngineLinkSchemes::WithHttps);
     return std::move(links).answer(source.name);
 }
 

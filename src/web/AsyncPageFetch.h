@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageSource.h"
 #include "web/FetchResult.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct FetchedPage
     QString statusText;         // the fetch status the fetch ended with, "" for none
     QString connectError;       // the message of an attempt that could not even start, "" for none
     FetchResult result;         // what the modern fetch came to, without its text; default elsewhere
+    ReachFailure reachFailure = ReachFailure::None; // as PageSource::reachFailure tells it
 
     qsizetype heldBytes() const { return text.size() * qsizetype(sizeof(QChar)); }
 };

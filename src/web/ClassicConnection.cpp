@@ -25,6 +25,19 @@ void returnFromWait()
     }
 }
 
+// The exception's code is the socket's error plus one.
+ReachFailure reachFailureOf(qint16 errorCode)
+{
+    switch (static_cast<QAbstractSocket::SocketError>(errorCode - 1)) {
+    case QAbstractSocket::HostNotFoundError:
+        return ReachFailure::NameNotFound;
+    case QAbstractSocket::ConnectionRefusedError:
+        return ReachFailure::Refused;
+    default:
+        return ReachFailure::Other;
+    }
+}
+
 } // namespace
 
 QString connectErrorText(int errorNumber, const QString& description)
@@ -50,6 +63,7 @@ void ClassicConnection::start(const ConnectTarget& target, qint16 timeOutSeconds
     m_requestSent = false;
     m_overdue = false;
     m_done = false;
+    m_reachFailure = ReachFailure::None;
     m_socket.setTimeOut(timeOutSeconds);
     m_socket.setRemoteHost(target.host);
     m_socket.setRemotePort(target.port);
@@ -140,8 +154,9 @@ void ClassicConnection::dsSocket1_Close()
     end();
 }
 
-void ClassicConnection::dsSocket1_Exception(qint16, const QString&)
+void ClassicConnection::dsSocket1_Exception(qint16 errorCode, const QString&)
 {
+    m_reachFailure = reachFailureOf(errorCode);
     m_socket.close();
     end();
     returnFromWait();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageSource.h"
 #include "web/ConnectTarget.h"
 #include "web/SocketHandlers.h"
 #include "web/SocketLayer.h"
@@ -46,6 +47,8 @@ public:
     const QByteArray& page() const { return m_page; }
     // Set when the attempt could not even be started (see SocketLayer).
     int errorNumber() const { return m_socket.errorNumber(); }
+    // Why the last fetch reached no server; None when it did.
+    ReachFailure reachFailure() const { return m_reachFailure; }
     QString errorDescription() const { return m_socket.errorDescription(); }
 
 private:
@@ -66,6 +69,7 @@ private:
     RequestMaker m_request;
     QByteArray m_page;
     Completion m_completion;
+    ReachFailure m_reachFailure = ReachFailure::None;
     bool m_requestSent = false;
     bool m_overdue = false;
     // The done flag that the window keeps as its timer Timer1's enabled

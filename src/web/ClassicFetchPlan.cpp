@@ -15,6 +15,7 @@ ClassicFetchPlan ClassicFetchPlanner::plan(const QString& address)
     const QString proxy = m_form.ProxyServer.text();
     if (!proxy.isEmpty()) {
         plan.target.host = proxy;
+        plan.viaProxy = true;
         const QString portText = m_form.ProxyPort.text();
         if (!m_badProxyPortError.isEmpty() && portText == m_badProxyPort) {
             throw StepFailure(FailureKind::Network, m_badProxyPortError);
@@ -29,6 +30,11 @@ ClassicFetchPlan ClassicFetchPlanner::plan(const QString& address)
     }
     m_badProxyPortError.clear();
     return plan;
+}
+
+ReachFailure reachFailureOf(const ClassicFetchPlan& plan, ReachFailure connection)
+{
+    return plan.viaProxy && connection != ReachFailure::None ? ReachFailure::Other : connection;
 }
 
 QByteArray ClassicFetchPlanner::requestFor(const QString& address) const

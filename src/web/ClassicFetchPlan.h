@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageSource.h"
 #include "web/ConnectTarget.h"
 
 #include <QByteArray>
@@ -15,7 +16,12 @@ struct ClassicFetchPlan
 {
     ConnectTarget target;
     qint16 timeOutSeconds = 20;
+    bool viaProxy = false; // the target is the proxy named in the window
 };
+
+// Why a fetch planned so reached no server, as the connection tells it: a
+// proxy that cannot be reached is no fault of the address's own server.
+ReachFailure reachFailureOf(const ClassicFetchPlan& plan, ReachFailure connection);
 
 // Plans the fetches of one fetcher and remembers the last proxy port text
 // that was no port: the first fetch with it fails as the port's text does,

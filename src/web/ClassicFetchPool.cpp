@@ -13,6 +13,7 @@ struct ClassicFetchPool::Slot
     ClassicConnection connection;
     QString status;
     QString connectError;
+    ClassicFetchPlan plan;
     Completion completion;
 };
 
@@ -44,6 +45,7 @@ void ClassicFetchPool::start(const QString& address, Completion completion)
     }
     Slot& slot = idleSlot();
     slot.status = QStringLiteral("Connecting...");
+    slot.plan = plan;
     slot.completion = std::move(completion);
     slot.connection.start(
         plan.target, plan.timeOutSeconds,
@@ -63,6 +65,7 @@ void ClassicFetchPool::finish(Slot& slot)
     page.text = pageTextOf(slot.connection.page());
     page.statusText = slot.status;
     page.connectError = slot.connectError;
+    page.reachFailure = reachFailureOf(slot.plan, slot.connection.reachFailure());
     completeSoon(page, std::move(slot.completion));
     slot.completion = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "web/ModernFetcher.h"
 
 #include "core/Version.h"
+#include "web/FinalAnswer.h"
 #include "web/PageDecoding.h"
 #include "web/PageFetcher.h"
 #include "web/PageText.h"
@@ -90,6 +91,8 @@ struct ModernFetcher::State
     void readBody(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
     FetchResult resultOf(OpenFetch& fetch) const;
+    QString failureOf(const OpenFetch& fetch, int status) const;
+    QString shortBodyReason(const OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
     ModernFetcher& owner;
@@ -170,6 +173,49 @@ void ModernFetcher::State::readBody(OpenFetch& fetch)
     }
 }
 
+// Why the fetch came to no answer, or to one that broke off; "" when the
+// answer came whole (or was cut at the page bound, which is no failure).
+QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) const
+{
+    if (fetch.cancelled) {
+        return QStringLiteral("stopped");
+    }
+    if (fetch.timedOut) {
+        return QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
+    }
+    const QNetworkReply& reply = *fetch.reply;
+    const QNetworkReply::NetworkError error = reply.error();
+    if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
+        return {};
+    }
+    if (status >= 300 && status < 400 && error == QNetworkReply::ProtocolUnknownError) {
+        return {}; // a redirect to no http or https address: the status says it
+    }
+    // A redirect's status stays when the hop it leads to gets no answer.
+    if (status == 0 || (status >= 300 && status < 400) || isRedirectFailure(error)) {
+        return failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
+    }
+    return brokenAnswerReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
+}
+
+// An answer that ended before the length it announced, though the
+// connection seemed to end well; a body Qt decoded has no length to compare.
+QString ModernFetcher::State::shortBodyReason(const OpenFetch& fetch) const
+{
+    const QNetworkReply& reply = *fetch.reply;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (fetch.capped || !(encoding.isEmpty() || encoding == "identity")) {
+        return {};
+    }
+    const qint64 announced = announcedLength(reply.rawHeader("Content-Length"));
+    if (announced < 0 || fetch.body.size() >= announced) {
+        return {};
+    }
+    return QStringLiteral("the answer ended after %1 of the %2 bytes it announced")
+        .arg(fetch.body.size())
+        .arg(announced);
+}
+
 FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
 {
     QNetworkReply& reply = *fetch.reply;
@@ -179,18 +225,19 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
     if (result.status > 0) {
         result.statusLine = statusLineOf(reply, result.status);
     }
-    const QNetworkReply::NetworkError error = reply.error();
-    if (fetch.cancelled) {
-        result.reason = QStringLiteral("stopped");
-    } else if (fetch.timedOut) {
-        result.reason = QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
-    } else if (!fetch.capped && (isRedirectFailure(error) || result.status == 0)) {
-        result.reason = failureReasonOf(error, reply.errorString(), fetch.tlsErrors, fetch.throughProxy);
-    } else if (result.status == 404 || result.status == 410) {
+    result.reason = failureOf(fetch, result.status);
+    if (result.reason.isEmpty() && (result.status == 404 || result.status == 410)) {
         result.outcome = FetchOutcome::Absent;
-    } else if (result.status >= 500 || result.status == 429) {
-        result.reason = QStringLiteral("status ") + result.statusLine.mid(result.statusLine.indexOf(' ') + 1);
-    } else {
+        return result;
+    }
+    if (result.reason.isEmpty()) {
+        result.reason =
+            unfinishedStatusReason(result.status, result.statusLine.mid(result.statusLine.indexOf(' ') + 1));
+    }
+    if (result.reason.isEmpty()) {
+        result.reason = shortBodyReason(fetch);
+    }
+    if (result.reason.isEmpty()) {
         result.outcome = FetchOutcome::Page;
         result.text =
             decodedPageText(fetch.body, reply.header(QNetworkRequest::ContentTypeHeader).toByteArray());

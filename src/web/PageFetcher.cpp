@@ -18,6 +18,7 @@ struct PageFetcher::State
     WindowEffects& effects;
     ClassicFetchPlanner planner;
     ClassicConnection connection;
+    ClassicFetchPlan lastPlan;
     bool waiting = false;
 };
 
@@ -76,7 +77,9 @@ QString PageFetcher::FetchPage(const QString& address)
         throw StepFailure(FailureKind::Busy, QStringLiteral("A page is being fetched"));
     }
     WaitingFetch waiting(s.waiting, s.connection);
+    s.lastPlan = ClassicFetchPlan{};
     const ClassicFetchPlan plan = s.planner.plan(address);
+    s.lastPlan = plan;
     s.effects.setStatusText(QStringLiteral("Connecting..."));
     s.effects.repaintStatusBar();
     bool done = false;
@@ -90,6 +93,12 @@ QString PageFetcher::FetchPage(const QString& address)
         s.effects.yieldToEvents();
     }
     return pageTextOf(s.connection.page());
+}
+
+// A fetch that failed before it could start (a bad proxy port) tells nothing.
+ReachFailure PageFetcher::reachFailure() const
+{
+    return reachFailureOf(m_state->lastPlan, m_state->connection.reachFailure());
 }
 
 QByteArray PageFetcher::pageBuffer() const

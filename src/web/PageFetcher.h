@@ -31,6 +31,7 @@ public:
     static constexpr qsizetype MaxPageBytes = qsizetype(64) << 20;
 
     QString FetchPage(const QString& address) override;
+    ReachFailure reachFailure() const override;
 
     // The bytes of the last fetch as they arrived.
     QByteArray pageBuffer() const;

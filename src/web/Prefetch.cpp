@@ -196,6 +196,7 @@ QString Prefetch::handOut(const FetchedPage& page)
     }
     m_lastUncheckedReason = page.uncheckedReason;
     m_lastResult = page.result;
+    m_lastReachFailure = page.reachFailure;
     if (page.failure) {
         std::rethrow_exception(page.failure);
     }

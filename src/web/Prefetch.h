@@ -41,6 +41,7 @@ public:
     void expectPages(const QStringList& addresses) override;
     QString FetchPage(const QString& address) override;
     QString uncheckedReason() const override { return m_lastUncheckedReason; }
+    ReachFailure reachFailure() const override { return m_lastReachFailure; }
     // What the fetch of the page handed out last came to, without its text.
     const FetchResult& lastResult() const { return m_lastResult; }
 
@@ -81,6 +82,7 @@ private:
     bool m_stopped = false;
     QString m_lastUncheckedReason;
     FetchResult m_lastResult;
+    ReachFailure m_lastReachFailure = ReachFailure::None;
     std::shared_ptr<bool> m_alive;
 };
 

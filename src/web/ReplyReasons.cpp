@@ -61,4 +61,29 @@ QString failureReasonOf(QNetworkReply::NetworkError error, const QString& errorT
     return errorText;
 }
 
+QString brokenAnswerReasonOf(QNetworkReply::NetworkError error, const QString& errorText,
+                             const QStringList& tlsErrors, bool throughProxy)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the connection ended before the whole answer had come");
+    case QNetworkReply::UnknownContentError:
+        return QStringLiteral("the answer's compressed body could not be decoded");
+    default:
+        return QStringLiteral("the answer broke off: ") +
+               failureReasonOf(error, errorText, tlsErrors, throughProxy);
+    }
+}
+
+bool isErrorOfStatus(QNetworkReply::NetworkError error, int status)
+{
+    if (status < 400) {
+        return false;
+    }
+    return error == QNetworkReply::ProxyAuthenticationRequiredError ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 } // namespace qv

@@ -12,4 +12,14 @@ namespace qv {
 QString failureReasonOf(QNetworkReply::NetworkError error, const QString& errorText,
                         const QStringList& tlsErrors, bool throughProxy);
 
+// Why an answer that had begun (its status line came) did not come whole:
+// the connection ended early, the body could not be decoded, ...
+QString brokenAnswerReasonOf(QNetworkReply::NetworkError error, const QString& errorText,
+                             const QStringList& tlsErrors, bool throughProxy);
+
+// Whether Qt gives the error for an answer's status alone (404 gives
+// ContentNotFoundError, 503 ServiceUnavailableError, ...), so that the
+// status, not the transfer, says what became of the fetch.
+bool isErrorOfStatus(QNetworkReply::NetworkError error, int status);
+
 } // namespace qv

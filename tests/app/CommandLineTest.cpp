@@ -2,6 +2,8 @@
 
 #include "core/UserFolders.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qv;
@@ -84,6 +86,32 @@ private Q_SLOTS:
         const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quorvane")} + arguments);
         QVERIFY(line.action == CommandLine::RunWindow || line.action == CommandLine::RunBatch);
         QCOMPARE(line.folder, folder);
+    }
+
+    // The help page that ships with the program covers every option the
+    // program knows, and what the window's menus add to the tabs.
+    void theHelpPageCoversEveryOptionAndTheMenus()
+    {
+        QFile page(QStringLiteral(QUORVANE_HELP_PAGE));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        const QString help = parseCommandLine({QStringLiteral("quorvane"), QStringLiteral("--help")}).text;
+        const QRegularExpression option(QStringLiteral("(?:^|\\s)(--[a-z-]+)"));
+        QStringList options;
+        for (const QRegularExpressionMatch& match : option.globalMatch(help)) {
+            options << match.captured(1);
+        }
+        QVERIFY(options.contains(QStringLiteral("--modern-web")));
+        for (const QString& name : options) {
+            QVERIFY2(text.contains(QStringLiteral("<code>") + name), qPrintable(name));
+        }
+        for (const char* heading : {"Tools menu", "Today's web", "Schedule", "Notifications"}) {
+            QVERIFY2(text.contains(QStringLiteral("<h2>") + QLatin1String(heading)), heading);
+        }
+        for (const char* entry : {"Export Results...", "Web Access...", "Search Sources...", "Schedule...",
+                                  "Notifications...", "Pages found before"}) {
+            QVERIFY2(text.contains(QLatin1String(entry)), entry);
+        }
     }
 
     // The help names the program and every exit status it uses.

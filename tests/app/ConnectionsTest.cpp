@@ -160,7 +160,11 @@ public:
     void removePage(int index, const QString& path)
     {
         if (m_modern) {
-            m_httpWebs[index]->setAnswer(path, HttpAnswer{404, "Not Found", {}, "gone", false, false});
+            HttpAnswer gone;
+            gone.status = 404;
+            gone.reason = "Not Found";
+            gone.body = "gone";
+            m_httpWebs[index]->setAnswer(path, gone);
         } else {
             m_webs[index]->removePage(path);
         }
@@ -252,8 +256,11 @@ public:
                     "\"/></entry></feed>",
                 "application/atom+xml");
         if (m_modern) {
-            m_httpWebs[1]->setAnswer(QStringLiteral("/busy?q=acme"),
-                                     HttpAnswer{503, "Service Unavailable", {}, "busy", false, false});
+            HttpAnswer busy;
+            busy.status = 503;
+            busy.reason = "Service Unavailable";
+            busy.body = "busy";
+            m_httpWebs[1]->setAnswer(QStringLiteral("/busy?q=acme"), busy);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "core/MainForm.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
 #include "store/ResultsDatabase.h"
 #include "support/ChildProcess.h"
@@ -11,6 +12,9 @@
 #include "support/httpweb/TestCertificates.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -179,6 +183,84 @@ private Q_SLOTS:
         QCOMPARE(loadWebAccess(store).modernWeb, setting);
     }
 
+    void aRunThatAskedNothingLeavesTheReport_data()
+    {
+        QTest::addColumn<int>("failure"); // 0: no source turned on, else the source's answer
+        QTest::addColumn<bool>("pagesFoundBefore");
+
+        QTest::newRow("the source answers 503") << 503 << false;
+        QTest::newRow("the source's answer is cut short") << 200 << false;
+        QTest::newRow("no source turned on") << 0 << false;
+        QTest::newRow("the source answers 503, pages found before checked") << 503 << true;
+    }
+
+    // A first run finds p1 and p2; a second that could ask nothing leaves
+    // the report and the history as they were, and its JSON says it
+    // searched nothing, whatever the lists hold from the first. With the
+    // pages found before to check, it checks them and reports them.
+    void aRunThatAskedNothingLeavesTheReport()
+    {
+        QFETCH(int, failure);
+        QFETCH(bool, pagesFoundBefore);
+        storeSetup(true);
+        {
+            SettingsStore store;
+            savePagesFoundBefore(store, pagesFoundBefore);
+            QVERIFY(store.sync());
+        }
+        const ChildOutcome first = runBatch({QStringLiteral("--json")});
+        QCOMPARE(first.exitCode, 0);
+        const QJsonObject found = QJsonDocument::fromJson(first.output.toUtf8()).object();
+        QCOMPARE(found.value(QStringLiteral("searched")).toBool(false), true);
+        QCOMPARE(found.value(QStringLiteral("groups"))
+                     .toObject()
+                     .value(QStringLiteral("new"))
+                     .toObject()
+                     .value(QStringLiteral("count")),
+                 QJsonValue(2));
+        const QByteArray firstReport = report();
+        QVERIFY(firstReport.contains("p2.html"));
+
+        if (failure == 0) {
+            SettingsStore store;
+            saveSearchSources(store, {});
+            QVERIFY(store.sync());
+        } else {
+            HttpAnswer answer;
+            answer.status = failure;
+            answer.reason = failure == 200 ? "OK" : "Service Unavailable";
+            answer.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+            answer.body = "{\"results\":[{\"url\":\"" + page(QStringLiteral("/p1.html")).toUtf8() + "\"}]}" +
+                          QByteArray(200, ' ');
+            answer.cutAfter = failure == 200 ? answer.body.size() - 100 : -1;
+            m_web->setAnswer(SourcePath, answer);
+        }
+        const ChildOutcome second = runBatch({QStringLiteral("--json")});
+        QCOMPARE(second.exitCode, 3);
+        const QJsonObject none = QJsonDocument::fromJson(second.output.toUtf8()).object();
+        QCOMPARE(none.value(QStringLiteral("exit_status")), QJsonValue(3));
+        const QJsonObject groups = none.value(QStringLiteral("groups")).toObject();
+        QCOMPARE(groups.size(), 4);
+        if (pagesFoundBefore) {
+            QCOMPARE(none.value(QStringLiteral("searched")), QJsonValue(true));
+            QCOMPARE(groups.value(QStringLiteral("still_there")).toObject().value(QStringLiteral("count")),
+                     QJsonValue(2));
+            QCOMPARE(storedUrls(Table::Current).size(), 2);
+            QVERIFY(storedUrls(Table::Gone).isEmpty());
+            QVERIFY(report() != firstReport);
+            return;
+        }
+        QCOMPARE(report(), firstReport);
+        QCOMPARE(storedUrls(Table::Current),
+                 (QStringList{page(QStringLiteral("/p1.html")), page(QStringLiteral("/p2.html"))}));
+        QVERIFY(storedUrls(Table::Gone).isEmpty());
+        QCOMPARE(none.value(QStringLiteral("searched")), QJsonValue(false));
+        for (const QJsonValue& group : groups) {
+            QCOMPARE(group.toObject().value(QStringLiteral("count")), QJsonValue(0));
+        }
+        QVERIFY(!none.value(QStringLiteral("warnings")).toArray().isEmpty());
+    }
+
     void aModernRunWithNoSourceOnEndsWithStatus3()
     {
         storeSetup(true);
@@ -188,6 +270,10 @@ private Q_SLOTS:
         const ChildOutcome outcome = runBatch();
         QCOMPARE(outcome.exitCode, 3);
         QVERIFY(outcome.errorOutput.contains(QStringLiteral("no search source is turned on")));
+        // Without a window, the message names the settings file's section too.
+        QVERIFY2(outcome.errorOutput.contains(QStringLiteral(
+                     "Tools > Search Sources..., or the section [SearchSources] of the settings file")),
+                 qPrintable(outcome.errorOutput));
         QVERIFY(m_web->requests().isEmpty());
     }
 };

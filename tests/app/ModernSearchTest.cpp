@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "core/ListCommands.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/StoredSources.h"
 #include "support/RecordingEffects.h"
 #include "support/TestFolders.h"
@@ -49,13 +50,15 @@ private:
         Program program{effects};
     };
 
-    std::unique_ptr<Run> search(const SearchSources& sources, const QStringList& sites = {})
+    std::unique_ptr<Run> search(const SearchSources& sources, const QStringList& sites = {},
+                                bool pagesFoundBefore = true)
     {
         auto run = std::make_unique<Run>();
         Program& program = run->program;
         program.restore(nullptr);
         saveWebAccess(program.store(), WebAccessSettings{true, {}, 0});
         saveSearchSources(program.store(), sources);
+        savePagesFoundBefore(program.store(), pagesFoundBefore);
         MainForm& form = program.form();
         if (form.trademarks.isEmpty()) {
             form.trademarks.append(Keyword);
@@ -157,7 +160,10 @@ private Q_SLOTS:
     }
 
     // p2 is stored from a first search; the second one's source does not
-    // list it. Only an answer that was read walks p2 to Gone.
+    // list it. Only an answer that was read walks p2 to Gone (with "Pages
+    // found before" off, which would list p2 again). In a body, {p1} and
+    // {p2} stand for the pages' addresses, and the answer is cut short (its
+    // Content-Length for the whole) where <!--cut--> stands.
     void aSourceAnswerThatCannotBeReadIsNoAnswer_data()
     {
         QTest::addColumn<SourceKind>("kind");
@@ -182,6 +188,21 @@ private Q_SLOTS:
             << QStringLiteral("finder");
         QTest::newRow("results page with status 404")
             << SourceKind::ResultsPage << 404 << QByteArray("not here") << false << QStringLiteral("404");
+        const QString cutShort = QStringLiteral("could not be fetched");
+        QTest::newRow("results page cut short")
+            << SourceKind::ResultsPage << 200
+            << QByteArray("<html><a href=\"{p1}\">one</a><!--cut-->" + QByteArray(200, ' ') +
+                          "<a href=\"{p2}\">two</a></html>")
+            << false << cutShort;
+        QTest::newRow("SearXNG JSON cut short")
+            << SourceKind::SearxngJson << 200
+            << QByteArray("{\"results\":[{\"url\":\"{p1}\"},<!--cut-->{\"url\":\"{p2}\"}]}") << false
+            << cutShort;
+        QTest::newRow("feed cut short")
+            << SourceKind::Feed << 200
+            << QByteArray("<rss version=\"2.0\"><channel><item><link>{p1}</link></item><!--cut-->"
+                          "<item><link>{p2}</link></item></channel></rss>")
+            << false << cutShort;
     }
 
     void aSourceAnswerThatCannotBeReadIsNoAnswer()
@@ -200,17 +221,22 @@ private Q_SLOTS:
         if (kind == SourceKind::Feed) {
             SearchSources firstSources{source(SourceKind::ResultsPage, QStringLiteral("/ask?q={query}"))};
             m_web->setPage(QStringLiteral("/ask?q=acme"), "<a href=\"" + p2.toUtf8() + "\">two</a>");
-            QCOMPARE(storedUrls(search(firstSources)->program, Table::Current), QStringList{p2});
+            QCOMPARE(storedUrls(search(firstSources, {}, false)->program, Table::Current), QStringList{p2});
         } else {
-            QCOMPARE(storedUrls(search(sources)->program, Table::Current), QStringList{p2});
+            QCOMPARE(storedUrls(search(sources, {}, false)->program, Table::Current), QStringList{p2});
         }
 
         HttpAnswer second;
         second.status = status;
         second.reason = status == 200 ? "OK" : "Failed";
-        second.body = body;
+        second.body = QByteArray(body)
+                          .replace("{p1}", url(QStringLiteral("/p1.html")).toUtf8())
+                          .replace("{p2}", p2.toUtf8());
+        const QByteArray cutMark = "<!--cut-->";
+        second.cutAfter = second.body.indexOf(cutMark);
+        second.body.replace(cutMark, {});
         m_web->setAnswer(QStringLiteral("/ask?q=acme"), second);
-        const auto run = search(sources);
+        const auto run = search(sources, {}, false);
         Program& program = run->program;
         QCOMPARE(storedUrls(program, Table::Current).isEmpty(), answered);
         QCOMPARE(storedUrls(program, Table::Gone).isEmpty(), !answered);
@@ -232,6 +258,24 @@ private Q_SLOTS:
             program.searchWarnings().constFirst().contains(QStringLiteral("no search source is turned on")));
         QVERIFY(m_web->requests().isEmpty());
         QVERIFY(program.form().results.isEmpty());
+    }
+
+    // The additional sites are searched without a source: the crawl runs,
+    // and the search says what it did not do, with status 0.
+    void aSearchWithSitesButNoSourceCrawlsThem()
+    {
+        m_web->setPage(QStringLiteral("/"), "<a href=\"p1.html\">one</a>");
+        const auto run = search({source(SourceKind::SearxngJson, QStringLiteral("/ask?q={query}"), false)},
+                                {url(QStringLiteral("/"))});
+        Program& program = run->program;
+        QCOMPARE(program.exitStatus(), ExitStatus::Ran);
+        QCOMPARE(program.searchWarnings(),
+                 QStringList{"No search source is turned on (Tools > Search Sources...): only the additional "
+                             "sites were crawled, and the pages found before checked."});
+        QVERIFY(pagesOf(program.form().listNew).contains(url(QStringLiteral("//p1.html"))));
+        for (const QByteArray& request : m_web->requests()) {
+            QVERIFY2(!request.startsWith("GET /ask"), request.constData());
+        }
     }
 
     void theCrawlHonoursRobotsTxt_data()

@@ -5,6 +5,7 @@
 #include "session/CatalogueSources.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/PagesFoundBefore.h"
 #include "sources/SourceAnswer.h"
 #include "sources/StoredSources.h"
 #include "support/ChildProcess.h"
@@ -13,6 +14,9 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -48,6 +52,25 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The sources the results document of a run says listed the page.
+QStringList listedBy(const QString& document, const QString& address)
+{
+    const QJsonObject groups =
+        QJsonDocument::fromJson(document.toUtf8()).object().value(u"groups").toObject();
+    for (const QString& key : groups.keys()) {
+        for (const QJsonValue& page : groups.value(key).toObject().value(u"pages").toArray()) {
+            if (page.toObject().value(u"address").toString() == address) {
+                QStringList sources;
+                for (const QJsonValue& source : page.toObject().value(u"sources").toArray()) {
+                    sources << source.toString();
+                }
+                return sources;
+            }
+        }
+    }
+    return {QStringLiteral("<not in a group>")};
 }
 
 QStringList sorted(QStringList list)
@@ -94,8 +117,9 @@ private Q_SLOTS:
     // Over three search rounds the demo's sources, asked as the demo's
     // settings say, list the sites' pages over https, and those pages name
     // the keyword as the classic demo's do: the offer comes, goes and comes
-    // back, the review appears in round 2 only, the thread from round 3.
-    // The demo CA is trusted by the demo's settings only.
+    // back, the review appears in round 2 only, the thread from round 3;
+    // from round 2 on the sources no longer list the shop's front page,
+    // which still names it. The demo CA is trusted by the demo's settings only.
     void httpsSourcesAndPagesFollowTheRounds()
     {
         const DemoFolders folders = demoFolders();
@@ -135,9 +159,8 @@ private Q_SLOTS:
                                            page(Site::Forum, "/"), page(Site::Forum, "/thread/42.html")});
         const QList<QStringList> namingTheKeyword{
             {page(Site::Shop, "/"), page(Site::Shop, "/offers.html"), page(Site::Blog, "/")},
-            {page(Site::Shop, "/"), page(Site::Blog, "/"), page(Site::Blog, "/2024/kettle-review.html")},
-            {page(Site::Shop, "/"), page(Site::Shop, "/offers.html"), page(Site::Blog, "/"),
-             page(Site::Forum, "/thread/42.html")},
+            {page(Site::Blog, "/"), page(Site::Blog, "/2024/kettle-review.html")},
+            {page(Site::Shop, "/offers.html"), page(Site::Blog, "/"), page(Site::Forum, "/thread/42.html")},
         };
         for (int round = 1; round <= namingTheKeyword.size(); ++round) {
             const QByteArray where = "round " + QByteArray::number(round);
@@ -160,7 +183,11 @@ private Q_SLOTS:
                 }
             }
             QCOMPARE(web.round(), round);
-            QCOMPARE(sorted(links), listed);
+            QStringList listedNow = listed;
+            if (round >= 2) {
+                listedNow.removeAll(page(Site::Shop, "/"));
+            }
+            QCOMPARE(sorted(links), listedNow);
 
             QStringList naming;
             for (const QString& link : links) {
@@ -286,7 +313,9 @@ private Q_SLOTS:
     }
 
     // Three headless modern searches through the launcher walk the https
-    // pages through every result group, as the classic demo's do over http.
+    // pages through every result group, as the classic demo's do over http;
+    // the shop's front page, which the sources stop listing, stays Still
+    // There through "Pages found before" alone.
     // Needs the program to search the modern web for --modern-web.
     void threeModernRoundsShowEveryGroup()
     {
@@ -294,8 +323,8 @@ private Q_SLOTS:
             QProcess process;
             process.setWorkingDirectory(m_folders->work());
             process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-            process.start(QStringLiteral(DEMO_BINARY),
-                          {QStringLiteral("--modern-web"), QStringLiteral("--batch")});
+            process.start(QStringLiteral(DEMO_BINARY), {QStringLiteral("--modern-web"),
+                                                        QStringLiteral("--batch"), QStringLiteral("--json")});
             return awaitChild(process);
         };
         struct Expected
@@ -330,6 +359,14 @@ private Q_SLOTS:
             QCOMPARE(storedHttpsPages(QStringLiteral("current_sites")), expected.stillThere);
             QCOMPARE(storedHttpsPages(QStringLiteral("removed_sites")), expected.gone);
             QCOMPARE(storedHttpsPages(QStringLiteral("returned_sites")), expected.returned);
+            const QStringList shopSources =
+                round == 0 ? QStringList{MetasearchSourceName} : QStringList{PagesFoundBeforeName};
+            QCOMPARE(listedBy(run.output, shop), shopSources);
+            QStringList blogSources{MetasearchSourceName, AlertFeedSourceName};
+            if (round > 0) {
+                blogSources << PagesFoundBeforeName;
+            }
+            QCOMPARE(listedBy(run.output, blog), blogSources);
         }
     }
 };

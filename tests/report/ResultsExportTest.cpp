@@ -1,6 +1,7 @@
 #include "report/ResultsExport.h"
 
 #include "core/MainForm.h"
+#include "core/PageListings.h"
 #include "support/ResultsJsonFields.h"
 
 #include <QJsonArray>
@@ -30,11 +31,17 @@ void fill(ListModel& pages, ListModel& texts, const QList<Entry>& entries)
     }
 }
 
-QJsonObject page(const QString& keyword, const QString& address, const QString& excerpt)
+// The page's fields; with `listings`, the sources that listed it too.
+QJsonObject page(const QString& keyword, const QString& address, const QString& excerpt,
+                 const PageListings* listings = nullptr, const QString& textField = QStringLiteral("excerpt"))
 {
-    return {{QStringLiteral("keyword"), keyword},
-            {QStringLiteral("address"), address},
-            {QStringLiteral("excerpt"), excerpt}};
+    QJsonObject fields{
+        {QStringLiteral("keyword"), keyword}, {QStringLiteral("address"), address}, {textField, excerpt}};
+    if (listings) {
+        fields.insert(QStringLiteral("sources"),
+                      QJsonArray::fromStringList(listings->sourcesOf(keyword, address)));
+    }
+    return fields;
 }
 
 QJsonObject group(const QString& title, const QJsonArray& pages)
@@ -112,47 +119,77 @@ class ResultsExportTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void jsonHoldsEachGroupsPagesUnderTheirKeywords_data()
+    {
+        QTest::addColumn<bool>("modernWeb");
+        QTest::newRow("classic web: no sources") << false;
+        QTest::newRow("modern web: the sources of each page") << true;
+    }
+
     void jsonHoldsEachGroupsPagesUnderTheirKeywords()
     {
+        QFETCH(bool, modernWeb);
         MainForm form;
         fillForm(form);
+        PageListings listings;
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://a.example/1"), QStringLiteral("finder"));
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
+                     QStringLiteral("Pages found before"));
+        listings.add(QStringLiteral("bolt"), QStringLiteral("http://gone.example/"),
+                     QStringLiteral("Pages found before"));
+        listings.add(QStringLiteral("acme"), QStringLiteral("http://slow.example/"),
+                     QStringLiteral("finder"));
+        // Listed for another keyword: not this page's sources.
+        listings.add(QStringLiteral("bolt"), QStringLiteral("http://a.example/2"), QStringLiteral("finder"));
+        const PageListings* listed = modernWeb ? &listings : nullptr;
         const SearchOutcome outcome{
             {{QStringLiteral("http://slow.example/"), QStringLiteral("acme"), QStringLiteral("time-out")}},
             {QStringLiteral("no search engine answered for bolt")},
-            3};
+            3,
+            listed};
 
         const QJsonObject document = parsed(resultsJson(form, outcome));
 
         const QJsonObject expected{
             {QStringLiteral("format_version"), 1},
+            {QStringLiteral("searched"), true},
             {QStringLiteral("groups"),
              QJsonObject{
                  {QStringLiteral("new"),
                   group(QStringLiteral("New This Time"),
                         {page(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
-                              QStringLiteral("an <acme> kettle")),
+                              QStringLiteral("an <acme> kettle"), listed),
                          page(QStringLiteral("acme"), QStringLiteral("http://a.example/2"),
-                              QStringLiteral("acme & co")),
+                              QStringLiteral("acme & co"), listed),
                          page(QStringLiteral("bolt"), QStringLiteral("http://b.example/"),
-                              QStringLiteral("bolt"))})},
+                              QStringLiteral("bolt"), listed)})},
                  {QStringLiteral("still_there"), group(QStringLiteral("Still There"), {})},
                  {QStringLiteral("gone"),
                   group(QStringLiteral("Gone"),
                         {page(QStringLiteral("bolt"), QStringLiteral("http://gone.example/"),
-                              QStringLiteral("TM Removed from site"))})},
+                              QStringLiteral("TM Removed from site"), listed)})},
                  {QStringLiteral("returned"),
-                  group(QStringLiteral("Returned"),
-                        {page(QString(), QStringLiteral("http://back.example/"), QStringLiteral("back"))})}}},
+                  group(QStringLiteral("Returned"), {page(QString(), QStringLiteral("http://back.example/"),
+                                                          QStringLiteral("back"), listed)})}}},
             {QStringLiteral("unchecked"),
-             QJsonArray{QJsonObject{{QStringLiteral("keyword"), QStringLiteral("acme")},
-                                    {QStringLiteral("address"), QStringLiteral("http://slow.example/")},
-                                    {QStringLiteral("reason"), QStringLiteral("time-out")}}}},
+             QJsonArray{page(QStringLiteral("acme"), QStringLiteral("http://slow.example/"),
+                             QStringLiteral("time-out"), listed, QStringLiteral("reason"))}},
             {QStringLiteral("warnings"), QJsonArray{QStringLiteral("no search engine answered for bolt")}},
             {QStringLiteral("exit_status"), 3}};
         QCOMPARE(document, expected);
-        // Every field a full document holds is in the documented table, and
-        // every documented field is in it.
-        QCOMPARE(qv::test::resultsFieldsOf(document), qv::test::documentedResultsFields());
+        if (modernWeb) {
+            const QJsonObject first = document.value(u"groups").toObject().value(u"new").toObject();
+            QCOMPARE(first.value(u"pages").toArray().at(0).toObject().value(u"sources").toArray(),
+                     (QJsonArray{QStringLiteral("finder"), QStringLiteral("Pages found before")}));
+            // Every field a full document holds is in the documented table, and
+            // every documented field is in it.
+            QCOMPARE(qv::test::resultsFieldsOf(document), qv::test::documentedResultsFields());
+        } else {
+            for (const QString& field : qv::test::resultsFieldsOf(document)) {
+                QVERIFY2(qv::test::documentedResultsFields().contains(field), qPrintable(field));
+                QVERIFY2(!field.endsWith(QLatin1String(".sources")), qPrintable(field));
+            }
+        }
     }
 
     void anEmptyFormStillHasEveryGroup()
@@ -168,6 +205,41 @@ private Q_SLOTS:
         }
         QCOMPARE(document.value(QStringLiteral("unchecked")).toArray(), QJsonArray());
         QCOMPARE(document.value(QStringLiteral("exit_status")).toInt(-1), 0);
+    }
+
+    // A history written before such addresses were refused may hold a lone
+    // surrogate; the document names a character in its place.
+    void jsonHoldsNoLoneSurrogate()
+    {
+        MainForm form;
+        const QString lone = QStringLiteral("http://a.example/") + QChar(0xD800) + QStringLiteral("x");
+        fill(form.listNew, form.listNewText, {{{}, QStringLiteral("acme")}, {lone, QStringLiteral("acme")}});
+        const SearchOutcome outcome{
+            {{lone, QStringLiteral("acme"), QStringLiteral("time-out")}}, {QStringLiteral("at ") + lone}, 0};
+
+        const QByteArray json = resultsJson(form, outcome);
+
+        QVERIFY2(!json.toLower().contains("\\ud800"), json.constData());
+        QVERIFY(QUtf8StringView(json).isValidUtf8());
+        const QString shown = QStringLiteral("http://a.example/\ufffdx");
+        const QJsonObject document = parsed(json);
+        const QJsonArray pages = document.value(QStringLiteral("groups"))
+                                     .toObject()
+                                     .value(QStringLiteral("new"))
+                                     .toObject()
+                                     .value(QStringLiteral("pages"))
+                                     .toArray();
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.at(0).toObject().value(QStringLiteral("address")).toString(), shown);
+        QCOMPARE(document.value(QStringLiteral("unchecked"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("address"))
+                     .toString(),
+                 shown);
+        QCOMPARE(document.value(QStringLiteral("warnings")).toArray().at(0).toString(),
+                 QStringLiteral("at ") + shown);
     }
 
     void csvReadsBackAsItWent_data()

@@ -1,5 +1,6 @@
 #include "ReportFile.h"
 #include "core/FailureRule.h"
+#include "core/PageListings.h"
 #include "report/ResultsReport.h"
 #include "support/CountingPause.h"
 #include "support/TestFolders.h"
@@ -90,6 +91,38 @@ private Q_SLOTS:
                                                  goneHeading,
                                                  returnedHeading,
                                                  "</table>"}));
+    }
+
+    // On the modern web each page's entry is followed by the sources that
+    // listed it under its keyword, escaped, or says that none did.
+    void modernEntriesNameTheirSources()
+    {
+        PageListings listings;
+        listings.add(QStringLiteral("A"), QStringLiteral("http://p/"), QStringLiteral("<finder>"));
+        listings.add(QStringLiteral("A"), QStringLiteral("http://p/"), QStringLiteral("Pages found before"));
+        listings.add(QStringLiteral("B"), QStringLiteral("http://q/"), QStringLiteral("finder"));
+        ResultsReport report(path());
+        report.setListings(&listings);
+        report.open(m_rule);
+        report.keywordSteps(m_rule, QStringLiteral("A"));
+        report.appendEntryRow(ResultGroup::New, QStringLiteral("http://p/"), QStringLiteral("E"));
+        report.appendEntryRow(ResultGroup::Removed, QStringLiteral("http://q/"), QStringLiteral("G"));
+        report.appendUncheckedRow(QStringLiteral("http://q/"), QStringLiteral("B"),
+                                  QStringLiteral("time-out"));
+        report.end(m_rule);
+
+        const QByteArray none = "<tr><td><font size=-1>Listed by no search source this time</font></td></tr>";
+        QCOMPARE(fileBytes(path()),
+                 reportLines({firstLine, "", "", "", "", spacer, keywordHeading("A"), "",
+                              newHeading + entryRow("http://p/", "http://p/", "E") +
+                                  "<tr><td><font size=-1>Listed by: &lt;finder&gt;, Pages found "
+                                  "before</font></td></tr>",
+                              stillHeading, goneHeading + entryRow("http://q/", "http://q/", "G") + none,
+                              returnedHeading, spacer,
+                              "<tr><th align=left><font face=Verdana>Could Not Be Checked:</font></th></tr>" +
+                                  entryRow("http://q/", "http://q/", "B: time-out") +
+                                  "<tr><td><font size=-1>Listed by: finder</font></td></tr>",
+                              "</table>"}));
     }
 
     void rowsKeepTheirOrderWithinEachBlock()

@@ -15,6 +15,10 @@ QString hostOf(const QString& address)
     return address.section(QLatin1Char('/'), 2, 2);
 }
 
+// What every engine answers where a test needs the engines to have
+// answered: a search that could ask nothing checks nothing.
+const QString NoResults = QStringLiteral("<html>no results</html>");
+
 QStringList numberedKeywords(int count)
 {
     QStringList keywords;
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void startSearchCannotBeEnteredTwice();
     void runningOutOfMemoryEndsTheSearchAsAStopDoes_data();
     void runningOutOfMemoryEndsTheSearchAsAStopDoes();
+    void aSearchThatCouldAskNothingChecksNothing_data();
+    void aSearchThatCouldAskNothingChecksNothing();
 };
 
 void SessionFlowTest::windowEffectsOfOneKeywordSearch()
@@ -158,6 +164,7 @@ void SessionFlowTest::progressFigures()
     QFETCH(float, peak);
 
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     SessionBench bench(web);
     QList<float> values;
     connect(&bench.form.ProgressBar, &ProgressValue::changed, this, [&](float value) { values << value; });
@@ -205,6 +212,7 @@ void SessionFlowTest::stopTests()
     QFETCH(int, progressUpdates);
 
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     SessionBench bench(web);
     bench.form.checkNews.setValue(1);
     bench.form.listCurrent.append(QStringLiteral("stale"));
@@ -241,6 +249,7 @@ void SessionFlowTest::stopTests()
 void SessionFlowTest::keywordAddedDuringSearchIsNotSearched()
 {
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     SessionBench bench(web);
     web.onFetch = [&](const QString&) {
         if (bench.form.trademarks.count() == 1) {
@@ -364,6 +373,7 @@ void SessionFlowTest::anAnswerWithAFailingStatusIsNoAnswer()
 void SessionFlowTest::missingClipsLeaveTheSearchRunning()
 {
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     SessionBench bench(web);
     bench.effects.existingClips.clear();
 
@@ -379,6 +389,7 @@ void SessionFlowTest::missingClipsLeaveTheSearchRunning()
 void SessionFlowTest::startSearchCannotBeEnteredTwice()
 {
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     SessionBench bench(web);
     web.onFetch = [&](const QString&) { bench.session.Command1_Click(); };
 
@@ -403,6 +414,7 @@ void SessionFlowTest::runningOutOfMemoryEndsTheSearchAsAStopDoes()
 {
     QFETCH(bool, whileVerifying);
     MemoryWeb web;
+    web.setDefaultPage(NoResults);
     bool memoryRunsOut = true;
     SessionBench bench(web);
     SearchSession session(bench.context, [&] {
@@ -436,6 +448,49 @@ void SessionFlowTest::runningOutOfMemoryEndsTheSearchAsAStopDoes()
     session.Command1_Click();
     QVERIFY(!session.ranOutOfMemory());
     QCOMPARE(web.fetched().size(), 16);
+}
+
+void SessionFlowTest::aSearchThatCouldAskNothingChecksNothing_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<bool>("infoseekAnswers");
+    QTest::addColumn<bool>("siteToCrawl");
+    QTest::addColumn<bool>("checked");
+
+    const QStringList one{QStringLiteral("acme")};
+    const QStringList two{QStringLiteral("acme"), QStringLiteral("bolt")};
+    QTest::newRow("no engine answered") << one << false << false << false;
+    QTest::newRow("no engine answered for either keyword") << two << false << false << false;
+    QTest::newRow("one engine answered") << one << true << false << true;
+    QTest::newRow("one engine answered for the first keyword") << two << true << false << true;
+    QTest::newRow("no engine answered, a site to crawl") << one << false << true << true;
+    QTest::newRow("no keyword") << QStringList() << false << false << true;
+}
+
+// Checking would rewrite the report with nothing in it: the session leaves
+// it as a stop before the check does.
+void SessionFlowTest::aSearchThatCouldAskNothingChecksNothing()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(bool, infoseekAnswers);
+    QFETCH(bool, siteToCrawl);
+    QFETCH(bool, checked);
+    MemoryWeb web;
+    SessionBench bench(web);
+    if (infoseekAnswers) {
+        web.setPage(EngineAddress(engineTable()[Infoseek], bench.hosts.host("infoseek"), "acme"), NoResults);
+    }
+    if (siteToCrawl) {
+        bench.form.spiderSites.append(QStringLiteral("site.test"));
+        bench.form.spiderLevel.setText(QStringLiteral("1"));
+    }
+
+    bench.search(keywords);
+
+    QCOMPARE(bench.verifyCalls, checked ? 1 : 0);
+    QCOMPARE(bench.session.checkedPages(), checked);
+    QCOMPARE(bench.effects.statusTexts.last(), QStringLiteral("Done processing"));
+    QVERIFY(bench.effects.lines.contains(QStringLiteral("clip:searchAnim:hide")));
 }
 
 QTEST_GUILESS_MAIN(SessionFlowTest)

@@ -1,6 +1,7 @@
 #include "WindowHarness.h"
 #include "settings/WebAccessSettings.h"
 #include "shell/Dialogs.h"
+#include "sources/PagesFoundBefore.h"
 #include "support/httpweb/TestCertificates.h"
 
 #include <QCheckBox>
@@ -85,6 +86,38 @@ private Q_SLOTS:
         QCOMPARE(loadWebAccess(fresh).effectiveConnections(), WebAccessSettings::ModernDefaultConnections);
     }
 
+    // The built-in source's switch: on until turned off, and only to be
+    // changed while the modern web is ticked; OK writes it to its own section.
+    void pagesFoundBeforeIsSwitchedOnTheModernWebOnly()
+    {
+        h().open();
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuWebAccess"), [&](QDialog& dialog) {
+            auto* modern = dialog.findChild<QCheckBox*>(QStringLiteral("modernWebCheck"));
+            auto* found = dialog.findChild<QCheckBox*>(QStringLiteral("pagesFoundBeforeCheck"));
+            QVERIFY(found->isChecked());
+            QVERIFY(!found->isEnabled());
+            modern->setChecked(true);
+            QVERIFY(found->isEnabled());
+            found->setChecked(false);
+            press(dialog, QDialogButtonBox::Ok);
+        }));
+        {
+            SettingsStore fresh;
+            QVERIFY(!loadPagesFoundBefore(fresh));
+            QVERIFY(loadWebAccess(fresh).modernWeb);
+        }
+        QVERIFY(settingsText().contains(QStringLiteral("[PagesFoundBefore]")));
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuWebAccess"), [&](QDialog& dialog) {
+            auto* found = dialog.findChild<QCheckBox*>(QStringLiteral("pagesFoundBeforeCheck"));
+            QVERIFY(!found->isChecked());
+            QVERIFY(found->isEnabled());
+            found->setChecked(true);
+            press(dialog, QDialogButtonBox::Ok);
+        }));
+        SettingsStore fresh;
+        QVERIFY(loadPagesFoundBefore(fresh));
+    }
+
     void cancelWritesNothing()
     {
         h().open();
@@ -95,6 +128,7 @@ private Q_SLOTS:
             QVERIFY(!dialog.isVisible());
         }));
         QVERIFY(!settingsText().contains(QStringLiteral("[WebAccess]")));
+        QVERIFY(!settingsText().contains(QStringLiteral("[PagesFoundBefore]")));
         SettingsStore fresh;
         QVERIFY(!loadWebAccess(fresh).modernWeb);
     }

@@ -69,6 +69,13 @@ private Q_SLOTS:
         QTest::newRow("page: status 503")
             << page << "<a href=\"http://a.test/\">" << 503 << S::FailedStatus << none;
         QTest::newRow("page: nothing") << page << "" << 200 << S::NoAnswer << none;
+        const QString lone = QString(QChar(0xD800));
+        const QString replaced = QString(QChar(QChar::ReplacementCharacter));
+        QTest::newRow("page: links that are no valid text dropped")
+            << page
+            << "<a href=\"http://a.test/" + lone + "\"><a href=\"http://b.test/" + replaced +
+                   "\"><a href=\"http://c.test/\">"
+            << 200 << S::Links << QStringList{"http://c.test/"};
 
         // SearXNG JSON.
         QTest::newRow("json: each result's url")
@@ -93,6 +100,18 @@ private Q_SLOTS:
         QTest::newRow("json: status 429 with JSON")
             << json << R"({"results":[{"url":"http://a.test/"}]})" << 429 << S::FailedStatus << none;
         QTest::newRow("json: blank") << json << "  \n" << 200 << S::NoAnswer << none;
+        QTest::newRow("json: addresses that are no valid text dropped")
+            << json
+            << R"({"results":[{"url":"http://a.test/\ud800"},{"url":"http://b.test/\udc00x"},)"
+               R"({"url":"http://c.test/\ufffd"},{"url":"http://d.test/\ud83d\ude00"}]})"
+            << 200 << S::Links << QStringList{QString::fromUtf8("http://d.test/\xf0\x9f\x98\x80")};
+        const QString longPath = QString(64 * 1024, u'x');
+        QTest::newRow("json: an address over 64 KiB dropped")
+            << json << R"({"results":[{"url":"http://a.test/)" + longPath + R"("},{"url":"http://b.test/"}]})"
+            << 200 << S::Links << QStringList{"http://b.test/"};
+        QTest::newRow("json: an address of 64 KiB kept")
+            << json << R"({"results":[{"url":"http://a.test/)" + longPath.left(64 * 1024 - 14) + R"("}]})"
+            << 200 << S::Links << QStringList{"http://a.test/" + longPath.left(64 * 1024 - 14)};
 
         // Feeds.
         QTest::newRow("feed: RSS items' links, not the channel's")
@@ -128,6 +147,19 @@ private Q_SLOTS:
                "</item></rdf:RDF>"
             << 200 << S::Links << QStringList{"http://a.test/"};
         QTest::newRow("feed: no items") << feed << rss("") << 200 << S::NoLinks << none;
+        QTest::newRow("feed: a link over 64 KiB dropped") << feed
+                                                          << rss("<item><link>http://a.test/" + longPath +
+                                                                 "</link></item>"
+                                                                 "<item><link>http://b.test/</link></item>")
+                                                          << 200 << S::Links << QStringList{"http://b.test/"};
+        QTest::newRow("feed: an unwrapped link over 64 KiB stays wrapped")
+            << feed << rss("<item><link>http://alert.test/r?url=http://a.test/" + longPath + "</link></item>")
+            << 200 << S::NoLinks << none;
+        QTest::newRow("feed: a link that is no valid text dropped")
+            << feed
+            << atom("<entry><link href=\"http://a.test/" + replaced +
+                    "\"/></entry><entry><link href=\"http://b.test/\"/></entry>")
+            << 200 << S::Links << QStringList{"http://b.test/"};
         QTest::newRow("feed: cut short") << feed << rss("<item><link>http://a.test/</link></item>").left(80)
                                          << 200 << S::MalformedXml << none;
         QTest::newRow("feed: mismatched tags")

@@ -1,5 +1,6 @@
 #include "web/ModernFetcher.h"
 
+#include "ModernAnswers.h"
 #include "core/Version.h"
 #include "support/httpweb/HttpLoopbackWeb.h"
 #include "support/httpweb/LoopbackProxy.h"
@@ -21,84 +22,12 @@ using qv::test::LoopbackProxy;
 using qv::test::loopbackUrl;
 using qv::test::LoopbackWeb;
 using qv::test::TestCertificates;
+using namespace qv::test::answers;
 
 Q_DECLARE_METATYPE(qv::test::HttpAnswer)
 Q_DECLARE_METATYPE(qv::FetchOutcome)
 
 namespace {
-
-constexpr int waitMs = 20000;
-
-FetchResult fetchOnce(ModernFetcher& fetcher, const QString& address)
-{
-    FetchResult result;
-    bool done = false;
-    fetcher.start(address, [&](const FetchResult& r) {
-        result = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, waitMs)) {
-        result.reason = QStringLiteral("the test gave up waiting");
-    }
-    return result;
-}
-
-// The zlib stream HTTP calls deflate: qCompress without its length prefix.
-QByteArray deflated(const QByteArray& data)
-{
-    return qCompress(data).mid(4);
-}
-
-quint32 crc32Of(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray littleEndian32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
-}
-
-// A gzip member: its header, the raw deflate data inside the zlib stream,
-// the CRC-32 and the length.
-QByteArray gzipped(const QByteArray& data)
-{
-    const QByteArray rawDeflate = deflated(data).mid(2).chopped(4);
-    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + rawDeflate +
-           littleEndian32(crc32Of(data)) + littleEndian32(static_cast<quint32>(data.size()));
-}
-
-HttpAnswer page(const QByteArray& body, const QByteArray& contentType = "text/html")
-{
-    HttpAnswer answer;
-    answer.headers.append({"Content-Type", contentType});
-    answer.body = body;
-    return answer;
-}
-
-HttpAnswer encoded(const QByteArray& body, const QByteArray& encoding)
-{
-    HttpAnswer answer = page(body);
-    answer.headers.append({"Content-Encoding", encoding});
-    return answer;
-}
-
-HttpAnswer status(int code, const QByteArray& reason)
-{
-    HttpAnswer answer = page("<html>status page</html>");
-    answer.status = code;
-    answer.reason = reason;
-    return answer;
-}
 
 QString tlsReason(QSslError::SslError error)
 {
@@ -195,6 +124,19 @@ void ModernFetcherTest::answers_data()
     QTest::newRow("403 is a page") << false << status(403, "Forbidden") << P
                                    << QStringLiteral("<html>status page</html>")
                                    << QStringLiteral("HTTP/1.1 403 Forbidden") << QString();
+    QTest::newRow("401 is a page") << false << status(401, "Unauthorized") << P
+                                   << QStringLiteral("<html>status page</html>")
+                                   << QStringLiteral("HTTP/1.1 401 Unauthorized") << QString();
+    QTest::newRow("400 is a page") << true << status(400, "Bad Request") << P
+                                   << QStringLiteral("<html>status page</html>")
+                                   << QStringLiteral("HTTP/1.1 400 Bad Request") << QString();
+    QTest::newRow("451 is a page") << false << status(451, "Unavailable For Legal Reasons") << P
+                                   << QStringLiteral("<html>status page</html>")
+                                   << QStringLiteral("HTTP/1.1 451 Unavailable For Legal Reasons")
+                                   << QString();
+    HttpAnswer hinted = page(body);
+    hinted.interim = {"HTTP/1.1 100 Continue"};
+    QTest::newRow("100 Continue first") << false << hinted << P << text << ok << QString();
     QTest::newRow("404") << false << status(404, "Not Found") << FetchOutcome::Absent << QString()
                          << QStringLiteral("HTTP/1.1 404 Not Found") << QString();
     QTest::newRow("410") << true << status(410, "Gone") << FetchOutcome::Absent << QString()
@@ -283,6 +225,10 @@ void ModernFetcherTest::redirects_data()
     m_web->setRedirect(QStringLiteral("/loop/b"), "/loop/a");
     QTest::newRow("loop") << https(QStringLiteral("/loop/a")) << FetchOutcome::Unchecked
                           << https(QStringLiteral("/loop/a")) << QStringLiteral("more than 10 redirects");
+    const QString nowhere = LoopbackWeb::refusingUrl(QStringLiteral("/landing"));
+    m_web->setRedirect(QStringLiteral("/to-nowhere"), nowhere.toLatin1(), 307);
+    QTest::newRow("to a host that refuses") << http(QStringLiteral("/to-nowhere")) << FetchOutcome::Unchecked
+                                            << nowhere << QStringLiteral("no connection: connection refused");
     m_web->setRedirect(QStringLiteral("/to-http"), http(QStringLiteral("/landing")).toLatin1());
     // The final address is the one refused, so the status shows where it led.
     QTest::newRow("https to http refused")

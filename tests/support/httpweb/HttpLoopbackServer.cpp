@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 namespace qv::test {
 
@@ -36,14 +37,51 @@ QByteArray chunked(const QByteArray& body)
 
 QByteArray responseOf(const HttpAnswer& answer)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
+    QByteArray out;
+    for (const QByteArray& interim : answer.interim) {
+        out += interim + "\r\n\r\n";
+    }
+    out += "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n";
     for (const auto& [name, value] : answer.headers) {
         out += name + ": " + value + "\r\n";
     }
-    if (answer.chunked) {
-        return out + "Transfer-Encoding: chunked\r\n\r\n" + chunked(answer.body);
+    QByteArray body = answer.chunked ? chunked(answer.body) : answer.body;
+    if (answer.cutAfter >= 0) {
+        body.truncate(answer.cutAfter);
     }
-    return out + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
+    if (answer.chunked) {
+        return out + "Transfer-Encoding: chunked\r\n\r\n" + body;
+    }
+    return out + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + body;
+}
+
+// Ends the connection a moment after what was written has gone out, as a
+// server that fails in the middle of an answer: with a reset (no lingering,
+// so the system sends RST) or with a close.
+void endWhenSent(QTcpSocket* socket, bool reset)
+{
+    constexpr int pauseMs = 400;
+    const auto end = [socket, reset] {
+        if (reset) {
+            const linger noLinger{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger,
+                         sizeof noLinger);
+            socket->abort();
+        } else {
+            socket->disconnectFromHost();
+        }
+    };
+    const auto endSoon = [socket, end] { QTimer::singleShot(pauseMs, socket, end); };
+    socket->flush();
+    if (socket->bytesToWrite() == 0) {
+        endSoon();
+        return;
+    }
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, endSoon] {
+        if (socket->bytesToWrite() == 0) {
+            endSoon();
+        }
+    });
 }
 
 quint16 listenOn(QTcpServer* server, quint16 port)
@@ -131,13 +169,16 @@ void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending,
         const bool simple = !head.left(head.indexOf("\r\n")).contains(" HTTP/");
         // a simple request: the document alone, then the end
         const QByteArray bytes = simple ? answer.body : responseOf(answer);
+        const bool cut = !simple && answer.cutAfter >= 0;
         const int delay = m_web.pacing.answerDelayFor(head);
         QPointer<QTcpSocket> target(socket);
-        const auto send = [target, bytes, simple, answers] {
+        const auto send = [target, bytes, simple, cut, reset = answer.resetWhenCut, answers] {
             if (target) {
                 ++answers->written;
                 target->write(bytes);
-                if (simple) {
+                if (cut) {
+                    endWhenSent(target, reset);
+                } else if (simple) {
                     target->disconnectFromHost();
                 }
             }
@@ -147,7 +188,7 @@ void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending,
         } else {
             send();
         }
-        if (simple) {
+        if (simple || cut) {
             return;
         }
         end = pending.indexOf("\r\n\r\n");

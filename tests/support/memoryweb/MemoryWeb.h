@@ -20,13 +20,14 @@ namespace qv::test {
 //   QCOMPARE(web.fetched(), QStringList{"http://h/", "http://down/"});
 //
 // Pages are found by the full address, exactly as asked for; an unknown
-// address gives "" (nothing arrived). Every request is logged, failing ones
-// included, and `onFetch` runs on every request before the answer is chosen,
-// so it may also change the pages.
+// address gives the default page, "" (nothing arrived) unless one is set. Every request is logged, failing
+// ones included, and `onFetch` runs on every request before the answer is chosen, so it may also change the
+// pages.
 class MemoryWeb : public PageSource
 {
 public:
     void setPage(const QString& address, const QString& text) { m_pages.insert(address, text); }
+    void setDefaultPage(const QString& text) { m_defaultPage = text; }
     void removePage(const QString& address) { m_pages.remove(address); }
     void failOn(const QString& address) { m_failing.insert(address); }
     void stopFailingOn(const QString& address) { m_failing.remove(address); }
@@ -47,11 +48,12 @@ public:
         if (m_failing.contains(address)) {
             throw StepFailure(FailureKind::Network, QStringLiteral("No connection to %1").arg(address));
         }
-        return m_pages.value(address);
+        return m_pages.value(address, m_defaultPage);
     }
 
 private:
     QHash<QString, QString> m_pages;
+    QString m_defaultPage;
     QSet<QString> m_failing;
     QStringList m_fetched;
 };
