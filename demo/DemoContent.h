@@ -60,16 +60,17 @@ struct QueryAnswer
 QueryAnswer searchAnswer(const QString& path, const Ports& ports);
 
 // The modern web's two sources on the search site's https port: a
-// metasearch instance answering JSON, and an alert feed (Atom) whose
-// entries lead through a redirecting link that holds the page's address.
+// metasearch instance answering JSON, and an alert's feed (Atom) at one
+// address for the demo's keyword, fetched once per search, whose entries
+// lead through a redirecting link that holds the page's address.
 inline const QString MetasearchSourceName = QStringLiteral("Demo SearXNG");
 inline const QString AlertFeedSourceName = QStringLiteral("Demo Alerts");
 SearchSources demoSources(const Ports& ports);
 
-// What those sources answer in a search round for a query path of theirs,
-// for any keyword; they list the sites' pages over https. From round 2 on
-// the metasearch no longer lists the shop's front page, which still names
-// the trade name: "Pages found before" keeps it Still There.
+// What those sources answer in a search round for a query path of theirs
+// (the metasearch for any keyword); they list the sites' pages over https.
+// From round 2 on the metasearch no longer lists the shop's front page,
+// which still names the trade name: "Pages found before" keeps it Still There.
 QueryAnswer sourceAnswer(const QString& path, const Ports& ports, int round);
 
 } // namespace qv::demo

@@ -114,8 +114,9 @@ void placeDemoSources(SearchSources& sources, const Ports& ports)
         if (stored == sources.end()) {
             sources.append(demoSource);
         } else {
-            stored->kind = demoSource.kind;
-            stored->addressTemplate = demoSource.addressTemplate;
+            const bool enabled = stored->enabled;
+            *stored = demoSource;
+            stored->enabled = enabled;
         }
     }
 }

@@ -12,7 +12,8 @@ namespace qv::demo {
 namespace {
 
 const QString MetasearchPath = QStringLiteral("/search");
-const QString AlertFeedPath = QStringLiteral("/alerts/feeds/demo");
+// An alert service's feed: one address per alert, for the alert's keyword.
+const QString AlertFeedPath = QStringLiteral("/alerts/feeds/7/brightkettle");
 const QString RedirectPath = QStringLiteral("/url");
 
 struct Listing
@@ -116,10 +117,13 @@ SearchSources demoSources(const Ports& ports)
     const QString metasearch = secureSiteUrl(ports, Site::Search,
                                              MetasearchPath + QStringLiteral("?q=") + QueryPlaceholder +
                                                  QStringLiteral("&format=json"));
-    const QString feed =
-        secureSiteUrl(ports, Site::Search, AlertFeedPath + QStringLiteral("?q=") + QueryPlaceholder);
-    return {{MetasearchSourceName, SourceKind::SearxngJson, metasearch, true},
-            {AlertFeedSourceName, SourceKind::Feed, feed, true}};
+    SearchSource alerts{AlertFeedSourceName, SourceKind::Feed,
+                        secureSiteUrl(ports, Site::Search, AlertFeedPath), true};
+    alerts.keyword = Keyword;
+    alerts.description = QStringLiteral("The demo's alert for %1, as an alert service delivers it: a feed at "
+                                        "one address, fetched once per search.")
+                             .arg(Keyword);
+    return {{MetasearchSourceName, SourceKind::SearxngJson, metasearch, true}, alerts};
 }
 
 QueryAnswer sourceAnswer(const QString& path, const Ports& ports, int round)
@@ -130,8 +134,8 @@ QueryAnswer sourceAnswer(const QString& path, const Ports& ports, int round)
         request.query.queryItemValue(QStringLiteral("format")) == QStringLiteral("json")) {
         return {true, metasearchAnswer(queryText, ports, round), "application/json"};
     }
-    if (request.path == AlertFeedPath && request.query.hasQueryItem(QStringLiteral("q"))) {
-        return {true, alertFeed(queryText, ports), "application/atom+xml"};
+    if (request.path == AlertFeedPath) {
+        return {true, alertFeed(Keyword, ports), "application/atom+xml"};
     }
     return {};
 }

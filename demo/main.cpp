@@ -41,11 +41,30 @@ QString portList(const Ports& ports)
 
 } // namespace
 
+// What the demo adds, then the program's own help; nothing is made first.
+int printHelp()
+{
+    QTextStream out(stdout);
+    out << "Usage: quorvane-demo [ARGUMENTS...]\n"
+           "Starts the demo web on 127.0.0.1 and runs quorvane with the ARGUMENTS (none: the window)\n"
+           "on the demo's own folders and settings. --batch searches the newsgroups too;\n"
+           "--modern-web serves https with a demo CA and turns the modern web on.\n\n";
+    out.flush();
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quorvane"),
+                  {QStringLiteral("--help")});
+    return program.waitForFinished() && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 1;
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QStringList arguments = app.arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        return printHelp();
+    }
     const bool batch = arguments.contains(QStringLiteral("--batch"));
     const bool modernWeb = arguments.removeAll(QStringLiteral("--modern-web")) > 0;
     if (batch && !arguments.contains(QStringLiteral("--newsgroups"))) {
@@ -87,7 +106,8 @@ int main(int argc, char* argv[])
         << web.round() + 1 << " comes next; files in " << folders.root() << "\n";
     if (modernWeb) {
         err << "Quorvane demo: the modern web, with sources " << MetasearchSourceName << " and "
-            << AlertFeedSourceName << " on https://127.0.0.1:" << web.ports().secureOf(Site::Search)
+            << AlertFeedSourceName
+            << " (an alert's feed at one address) on https://127.0.0.1:" << web.ports().secureOf(Site::Search)
             << ", trusting the demo CA " << folders.caFile() << "\n";
     }
     err.flush();

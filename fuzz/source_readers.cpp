@@ -1,4 +1,4 @@
-// The three readers of a source's answer on arbitrary answer text. Whatever
+// The readers of a source's answer on arbitrary answer text. Whatever
 // they are given, each answers with links or with a reason, never both, and
 // takes each link once. The JSON and feed readers take http and https
 // addresses only, each as it stands in the answer when the answer holds no
@@ -13,6 +13,7 @@
 #include "sources/SourceAnswer.h"
 
 #include <QSet>
+#include <utility>
 
 using namespace qv;
 
@@ -51,6 +52,21 @@ void checkJson(const QString& body)
     checkWebAddresses(answer, body, !body.contains(u'\\'));
 }
 
+// The general JSON reader at paths through objects and lists; a JSON
+// escape may stand in an address.
+void checkJsonAtPaths(const QString& body)
+{
+    for (const auto& [list, address] :
+         {std::pair{"hits", "url"}, std::pair{"data.children", "data.url"}, std::pair{"", "links.0.href"}}) {
+        SearchSource source = sourceOf(SourceKind::Json);
+        source.listPath = QString::fromLatin1(list);
+        source.addressPath = QString::fromLatin1(address);
+        const SourceAnswer answer = readJson(body, source, 200);
+        checkShape(answer);
+        checkWebAddresses(answer, body, !body.contains(u'\\'));
+    }
+}
+
 void checkFeed(const QString& body)
 {
     const SourceAnswer answer = readFeed(body, sourceOf(SourceKind::Feed), 200);
@@ -75,6 +91,15 @@ void checkResultsPage(const QString& body)
         FUZZ_CHECK(IsWebOrFileLink(link));
         FUZZ_CHECK(!containsText(link, SourceName));
     }
+    // A redirect link of the engine is never a candidate: only what it wraps.
+    SearchSource redirecting = sourceOf(SourceKind::ResultsPage);
+    redirecting.linkParameter = QStringLiteral("uddg");
+    const SourceAnswer unwrapped = readResultsPage(body, redirecting, 200);
+    checkShape(unwrapped);
+    for (const QString& link : unwrapped.links) {
+        FUZZ_CHECK(IsWebOrFileLink(link));
+        FUZZ_CHECK(!containsText(link, SourceName));
+    }
 }
 
 } // namespace
@@ -83,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString body = fuzz::pageOf(data, size);
     checkJson(body);
+    checkJsonAtPaths(body);
     checkFeed(body);
     checkResultsPage(body);
     return 0;

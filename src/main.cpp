@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 #include "app/CommandLine.h"
+#include "app/EvidenceCommand.h"
 #include "app/ExitStatus.h"
 #include "app/HeadlessApplication.h"
 #include "app/ProgramFiles.h"
@@ -29,12 +30,12 @@ QStringList argumentsOf(int argc, char* argv[])
 }
 
 // The headless run needs no display: it makes a core application only.
-int runBatch(int argc, char* argv[], const qv::BatchOptions& options)
+int runBatch(int argc, char* argv[], const qv::BatchOptions& options, const QString& reportPath)
 {
     qv::HeadlessApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
     QCoreApplication::setApplicationVersion(qv::versionNumber());
-    return qv::runBatchSearch(options);
+    return qv::runBatchSearch(options, reportPath);
 }
 
 // Every action but the texts and a refusal finds or keeps files in the
@@ -57,9 +58,11 @@ int main(int argc, char* argv[])
         err << "quorvane: " << problem << '\n';
         return exitCode(qv::ExitStatus::BadArguments);
     }
-    const bool startsSomewhere = line.action == qv::CommandLine::RunWindow ||
-                                 line.action == qv::CommandLine::RunBatch ||
-                                 line.action == qv::CommandLine::ShowPaths;
+    // --paths only says where a run started so would keep its files: it makes no folder.
+    const QString reportPath = qv::reportPathFor(line.folder);
+    const bool startsSomewhere =
+        line.action == qv::CommandLine::RunWindow || line.action == qv::CommandLine::RunBatch ||
+        line.action == qv::CommandLine::ShowEvidence;
     if (startsSomewhere && !line.folder.isEmpty()) {
         const QString problem = qv::enterStartFolder(line.folder);
         if (!problem.isEmpty()) {
@@ -75,7 +78,7 @@ int main(int argc, char* argv[])
     case qv::CommandLine::ShowPaths: {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-        out << qv::programPaths();
+        out << qv::programPaths(line.folder, reportPath);
         return exitCode(qv::ExitStatus::Ran);
     }
     case qv::CommandLine::ChangeSchedule: {
@@ -83,16 +86,21 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
         return qv::changeSchedule(line.schedule, line.folder);
     }
+    case qv::CommandLine::ShowEvidence: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+        return qv::showEvidence(line.evidenceAddress, out, err);
+    }
     case qv::CommandLine::Refuse:
         err << "quorvane: " << line.text << '\n';
         return exitCode(qv::ExitStatus::BadArguments);
     case qv::CommandLine::RunBatch:
-        return runBatch(argc, argv, line.batch);
+        return runBatch(argc, argv, line.batch, reportPath);
     case qv::CommandLine::RunWindow:
         break;
     }
 #ifdef QUORVANE_WITH_WINDOW
-    return qv::runWindow(argc, argv);
+    return qv::runWindow(argc, argv, reportPath);
 #else
     err << "quorvane: this build has no window; run a search with --batch (see --help).\n";
     return exitCode(qv::ExitStatus::BadArguments);

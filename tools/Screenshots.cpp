@@ -26,6 +26,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/WebAccessDialog.h"
 #include "shell/WidgetEffects.h"
+#include "sources/ReadySources.h"
 #include "sources/StoredSources.h"
 #include "support/loopback/LoopbackWeb.h"
 
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -105,17 +107,20 @@ bool saveDialog(QDialog& dialog, const QString& path)
     return saved;
 }
 
-// The Tools menu's dialogs, on the modern web with a metasearch instance and
-// an alert feed added before the catalogue's engines.
+// The Tools menu's dialogs, on the modern web with the local metasearch
+// turned on and an alert's feed added after the ready rows, the alert's row
+// selected.
 bool saveToolDialogs(qv::Program& program, QWidget& window, const QString& folder)
 {
     qv::WebAccessSettings web;
     web.modernWeb = true;
     qv::saveWebAccess(program.store(), web);
-    qv::SearchSources sources{{QStringLiteral("searxng"), qv::SourceKind::SearxngJson,
-                               QStringLiteral("https://searx.example/search?q={query}&format=json"), true},
-                              {QStringLiteral("alerts"), qv::SourceKind::Feed,
-                               QStringLiteral("https://alerts.example/feeds/7f3a?q={query}"), true}};
+    qv::SearchSources sources = qv::readySources();
+    sources.first().enabled = true;
+    qv::SearchSource alert{QStringLiteral("Acme alert"), qv::SourceKind::Feed,
+                           QStringLiteral("https://alerts.example/feeds/1204/7f3a"), true};
+    alert.keyword = QStringLiteral("Acme");
+    sources << alert;
     sources += qv::catalogueSources();
     qv::saveSearchSources(program.store(), sources);
 
@@ -123,6 +128,7 @@ bool saveToolDialogs(qv::Program& program, QWidget& window, const QString& folde
     qv::WebAccessDialog webAccess(program.store(), &window);
     ok &= saveDialog(webAccess, folder + QStringLiteral("/dialog-web-access.png"));
     qv::SearchSourcesDialog searchSources(program.store(), program.form(), &window);
+    searchSources.findChild<QTableWidget*>(QStringLiteral("sourcesTable"))->selectRow(4);
     ok &= saveDialog(searchSources, folder + QStringLiteral("/dialog-search-sources.png"));
     qv::ScheduleDialog schedule(QStringLiteral("/usr/local/bin/quorvane"),
                                 QStringLiteral("/home/pat/.local/share/Quorvane"), &window);

@@ -62,11 +62,11 @@ void printResultsJson(const MainForm& form, const SearchOutcome& outcome)
 
 } // namespace
 
-int runBatchSearch(const BatchOptions& options)
+int runBatchSearch(const BatchOptions& options, const QString& reportPath)
 {
     QTextStream err(stderr);
     ConsoleEffects effects(options.verbose);
-    Program program(effects);
+    Program program(effects, reportPath);
     program.setNamingSettingsSections(true);
     program.restore(nullptr);
     if (program.folderInUse()) {
@@ -76,9 +76,13 @@ int runBatchSearch(const BatchOptions& options)
         err.flush();
         MissedRuns(QDir::currentPath()).record(); // the next notification from this folder says so
         if (options.json) {
-            printResultsJson(
-                MainForm(),
-                {{}, {program.folderLockProblem()}, exitCode(ExitStatus::FolderInUse), nullptr, false});
+            printResultsJson(MainForm(), {{},
+                                          {program.folderLockProblem()},
+                                          exitCode(ExitStatus::FolderInUse),
+                                          nullptr,
+                                          false,
+                                          {},
+                                          program.reportPath()});
         }
         return exitCode(ExitStatus::FolderInUse);
     }
@@ -91,9 +95,6 @@ int runBatchSearch(const BatchOptions& options)
             << "); the search has nothing to look for.\n";
         err.flush();
     }
-    // The run ends right after the search, before anyone could click.
-    program.setReportOpener(
-        [&err](const QString& report) { err << "Quorvane: the report is " << report << '\n'; });
     // Until the end: a signal during the save lets the save finish.
     StopSignals stopSignals([&program] { program.Command3_Click(); });
     program.Command1_Click();
@@ -111,12 +112,13 @@ int runBatchSearch(const BatchOptions& options)
             err << note << '\n';
         }
     }
+    err << "Report: " << program.reportPath() << '\n';
     err << summary(program) << '\n';
     err.flush();
     const ExitStatus status = exitStatus(program, saved);
     if (options.json) {
         printResultsJson(form, {program.uncheckedPages(), warnings, exitCode(status), program.pageListings(),
-                                program.checkedPages()});
+                                program.checkedPages(), program.pageHistories(), program.reportPath()});
     }
     return exitCode(status);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace qv {
 
 struct BatchOptions;
@@ -11,7 +13,7 @@ struct BatchOptions;
 // turned on (nothing is searched); 4 when another run holds the working
 // folder, or its lock cannot be taken (nothing is searched or saved);
 // 128 + the signal's number after Ctrl-C, SIGTERM, SIGHUP or SIGQUIT, each
-// of which stops the search as Stop does.
-int runBatchSearch(const BatchOptions& options);
+// of which stops the search as Stop does. The report goes to `reportPath`.
+int runBatchSearch(const BatchOptions& options, const QString& reportPath);
 
 } // namespace qv

@@ -22,7 +22,8 @@ const QString Description =
                    "\n"
                    "The history of earlier searches, QVN.mdb, is kept in the folder the program\n"
                    "starts in: the current folder, or the one --folder or --user-folder names.\n"
-                   "The report is written to results.html in the per-user folder.\n"
+                   "The report, results.html, is written beside the history in the folder\n"
+                   "--folder or --user-folder names, else in the per-user folder.\n"
                    "\n") +
     exitStatusHelp();
 
@@ -129,8 +130,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("Run a search in the folder hourly, daily or weekly by itself, or no longer (off); "
                        "alone: show what is scheduled."),
         QStringLiteral("WHEN"));
+    const QCommandLineOption evidence(
+        QStringLiteral("evidence"),
+        QStringLiteral("Print the page's timeline from the folder's history and export its kept copies, "
+                       "with a manifest, into a new folder under evidence-exports."),
+        QStringLiteral("ADDRESS"));
     parser.addOptions({help, version, paths, batch, verbose, site, levels, newsgroups, json, modernWeb,
-                       classicWeb, connections, folder, userFolder, schedule});
+                       classicWeb, connections, folder, userFolder, schedule, evidence});
 
     if (!parser.parse(withScheduleValue(arguments))) {
         return refuse(parser.errorText());
@@ -162,6 +168,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const bool batchOnly = parser.isSet(verbose) || parser.isSet(site) || parser.isSet(levels) ||
                            parser.isSet(newsgroups) || parser.isSet(json) || parser.isSet(connections);
     const bool webMode = parser.isSet(modernWeb) || parser.isSet(classicWeb);
+    if (parser.isSet(evidence)) {
+        if (parser.isSet(batch) || batchOnly || webMode || parser.isSet(schedule) ||
+            parser.value(evidence).isEmpty()) {
+            return refuse(QStringLiteral("--evidence takes an address, and only --folder beside it."));
+        }
+        line.action = CommandLine::ShowEvidence;
+        line.evidenceAddress = parser.value(evidence);
+        return line;
+    }
     if (parser.isSet(schedule)) {
         return scheduleCommand(parser.value(schedule), parser.isSet(batch) || batchOnly || webMode, line);
     }

@@ -29,14 +29,16 @@ struct CommandLine
         ShowVersion,
         ShowPaths,
         ChangeSchedule,
+        ShowEvidence,
         Refuse
     };
 
     Action action = RunWindow;
     BatchOptions batch;
-    QString folder;   // the folder to start in (--folder, --user-folder); "" keeps the current one
-    QString text;     // the help or version text, or why the arguments were refused
-    QString schedule; // --schedule: hourly, daily, weekly or off; "" to show what is scheduled
+    QString folder;          // the folder to start in (--folder, --user-folder); "" keeps the current one
+    QString text;            // the help or version text, or why the arguments were refused
+    QString schedule;        // --schedule: hourly, daily, weekly or off; "" to show what is scheduled
+    QString evidenceAddress; // --evidence: the page whose timeline and evidence are wanted
 };
 
 // Reads the program's arguments (the program name first). Never touches

@@ -79,9 +79,11 @@ const QList<ExitStatusMeaning>& scheduleExitStatusMeanings()
         {{exitCode(ScheduleExitStatus::Done)}, QStringLiteral("done, or what is scheduled shown")},
         {{exitCode(ScheduleExitStatus::NotDone)},
          QStringLiteral("not done: no user manager (the crontab line is printed), a unit could not be "
-                        "written, or systemctl failed, which is said")},
+                        "written, systemctl failed, or the user manager did not load the units written, "
+                        "which is said")},
         {{exitCode(ScheduleExitStatus::Refused)},
-         QStringLiteral("bad arguments, or a folder that cannot be scheduled (nothing is touched)")},
+         QStringLiteral("bad arguments, or a folder that cannot be scheduled: a control character in its "
+                        "name, or a crontab line too long for cron (nothing is touched)")},
     };
     return meanings;
 }

@@ -2,6 +2,7 @@
 
 #include "core/StepFailure.h"
 #include "notify/NotificationSettings.h"
+#include "notify/ProcessNotifiers.h"
 #include "session/CatalogueSources.h"
 #include "session/SourceReplies.h"
 #include "settings/SettingsRegistry.h"
@@ -46,9 +47,10 @@ SearchSources enabledSources(const SearchSources& sources)
 
 } // namespace
 
-Program::Program(WindowEffects& effects)
+Program::Program(WindowEffects& effects, const QString& reportPath)
     : m_effects(effects), m_fetcher(m_form, effects),
-      m_web(m_fetcher), m_context{m_form, effects, m_web, m_pause, m_hosts}, m_session(m_context, [this] {
+      m_web(m_fetcher), m_context{m_form, effects, m_web, m_pause, m_hosts}, m_report(reportPath),
+      m_session(m_context, [this] {
           return VerifyResults(m_context, m_database, m_report, m_historyFailures, &m_unchecked);
       })
 {
@@ -77,6 +79,7 @@ void Program::restore(WindowGeometry* geometry)
     }
     restoreSettings(m_store, m_form, m_hosts, geometry);
     holdFolder();
+    removeLeftoverAppriseFiles(); // they hold the Apprise URLs
 }
 
 // Takes the folder's lock unless this run holds it already, and opens the
@@ -130,16 +133,21 @@ void Program::Command1_Click()
         return;
     }
     m_sessionRan = true;
+    m_evidence.begin(m_store, m_form, m_web, m_database, m_web.isModern() ? m_modernFetcher.get() : nullptr,
+                     m_context);
     m_session.Command1_Click();
+    const QStringList evidenceProblems = m_evidence.end(m_context, m_database);
     collectWarnings();
+    m_searchWarnings << evidenceProblems;
     notifyAfterSearch();
 }
 
 // A notifier that fails is one more warning; it never touches the exit status.
 void Program::notifyAfterSearch()
 {
+    const QString writtenReport = m_report.writeProblem().isEmpty() ? m_report.path() : QString();
     const NotificationOutcome outcome =
-        m_notifications.afterSearch(loadNotifications(m_store), m_form, m_report.path(), QDir::currentPath());
+        m_notifications.afterSearch(loadNotifications(m_store), m_form, writtenReport, QDir::currentPath());
     m_searchWarnings << outcome.failures;
     m_notificationNotes = outcome.notes;
 }
@@ -169,7 +177,7 @@ bool Program::prepareWebMode()
     }
     useModernFetch(settings.extraCaFile);
     useConnections(m_connectionsOverride.value_or(settings.effectiveConnections()));
-    const LoadedSources loaded = loadSearchSources(m_store, catalogueSources());
+    const LoadedSources loaded = loadSearchSources(m_store, defaultSearchSources());
     m_sourceLoadProblems = loaded.problems;
     m_modernSearch.sources = enabledSources(loaded.sources);
     m_modernSearch.problems.clear();

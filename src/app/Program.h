@@ -2,6 +2,7 @@
 
 #include "app/CommandPolicy.h"
 #include "app/ExitStatus.h"
+#include "app/SearchEvidence.h"
 #include "app/SearchWeb.h"
 #include "core/Context.h"
 #include "core/EngineHosts.h"
@@ -36,7 +37,8 @@ class WindowEffects;
 class Program
 {
 public:
-    explicit Program(WindowEffects& effects);
+    // The report goes to `reportPath`.
+    explicit Program(WindowEffects& effects, const QString& reportPath = ResultsReport::defaultPath());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -83,6 +85,8 @@ public:
     // The messages name the settings file's sections beside the dialogs that
     // set them, for a run without a window.
     void setNamingSettingsSections(bool naming) { m_namingSections = naming; }
+    // What the timeline said of the last search's pages (none with the evidence off).
+    const PageHistories& pageHistories() const { return m_evidence.histories(); }
     // Stop: the search ends at its next stop test, and every connection
     // open for pages ahead is cancelled at once.
     void Command3_Click();
@@ -170,6 +174,7 @@ private:
     ResultsReport m_report;
     HistoryFailures m_historyFailures;
     SearchSession m_session;
+    SearchEvidence m_evidence;
     std::unique_ptr<RunLock> m_lock;
     AfterSearchNotifications m_notifications;
     QStringList m_notificationNotes;

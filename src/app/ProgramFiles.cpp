@@ -1,6 +1,5 @@
 #include "app/ProgramFiles.h"
 
-#include "report/ResultsReport.h"
 #include "settings/SettingsStore.h"
 #include "store/ResultsDatabase.h"
 
@@ -33,7 +32,7 @@ QString helpPagePath()
     return programDataFolder() + QStringLiteral("/help/index.html");
 }
 
-QString programPaths()
+QString programPaths(const QString& namedFolder, const QString& reportPath)
 {
     auto shipped = [](const QString& label, const QString& path, const QString& fallback) {
         const QString shown = path.isEmpty() ? fallback : QFileInfo(path).absoluteFilePath();
@@ -42,11 +41,14 @@ QString programPaths()
     };
     QString text;
     text += QStringLiteral("Settings:         ") + SettingsStore::defaultFilePath() + QLatin1Char('\n');
-    text += QStringLiteral("Start folder:     ") + QDir::currentPath() +
+    const QString startFolder =
+        namedFolder.isEmpty() ? QDir::currentPath() : QFileInfo(namedFolder).absoluteFilePath();
+    text += QStringLiteral("Start folder:     ") + startFolder +
+            (QFileInfo(startFolder).isDir() ? QString() : QStringLiteral(" (missing: made at the start)")) +
             QStringLiteral(" (holds the history; --folder DIR or --user-folder starts elsewhere)\n");
     text += QStringLiteral("Results database: ") +
-            QFileInfo(ResultsDatabase::defaultFileName()).absoluteFilePath() + QLatin1Char('\n');
-    text += QStringLiteral("Report:           ") + ResultsReport::defaultPath() + QLatin1Char('\n');
+            QDir(startFolder).filePath(ResultsDatabase::defaultFileName()) + QLatin1Char('\n');
+    text += QStringLiteral("Report:           ") + reportPath + QLatin1Char('\n');
     text += shipped(QStringLiteral("Help page:        "), helpPagePath(), helpPagePath());
     for (const QString& clip : {QStringLiteral("Filecopy.avi"), QStringLiteral("search.avi")}) {
         text += shipped(QStringLiteral("Clip:             "), clipPath(clip),

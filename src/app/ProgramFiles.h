@@ -16,8 +16,9 @@ QString clipPath(const QString& fileName);
 // The help page that ships with the program.
 QString helpPagePath();
 
-// Where the program keeps and finds each of its files, a line each, with
-// "(missing)" after a file it ships that cannot be found.
-QString programPaths();
+// Where a run started in `namedFolder` ("": the current one) keeps and finds
+// each of its files, a line each, with "(missing)" after a file it ships
+// that cannot be found. Nothing is made.
+QString programPaths(const QString& namedFolder, const QString& reportPath);
 
 } // namespace qv

@@ -49,6 +49,13 @@ public:
         }
         return m_modern ? m_modern->uncheckedReason() : QString();
     }
+    SharedExchange lastExchange() const override
+    {
+        if (m_lastFromPrefetch) {
+            return m_prefetch->lastExchange();
+        }
+        return m_modern ? m_modern->lastExchange() : SharedExchange();
+    }
 
     ReachFailure reachFailure() const override
     {

@@ -1,5 +1,7 @@
 #include "app/StartFolder.h"
 
+#include "report/ResultsReport.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,6 +17,11 @@ QString enterStartFolder(const QString& folder)
         return QStringLiteral("the folder %1 cannot be entered.").arg(path);
     }
     return QString();
+}
+
+QString reportPathFor(const QString& namedFolder)
+{
+    return namedFolder.isEmpty() ? ResultsReport::defaultPath() : ResultsReport::pathIn(namedFolder);
 }
 
 } // namespace qv

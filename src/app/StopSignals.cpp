@@ -1,5 +1,7 @@
 #include "app/StopSignals.h"
 
+#include "notify/NotifierStop.h"
+
 #include <array>
 #include <csignal>
 #include <sys/socket.h>
@@ -17,9 +19,13 @@ int signalSockets[2] = {-1, -1};
 extern "C" void onStopSignal(int signal)
 {
     if (receivedSignal != 0) {
+        notifierStop::endNow();
         _exit(exitCode(stoppedBy(signal)));
     }
     receivedSignal = signal;
+    // A notifier's program ends now, not at its time limit; the event loop
+    // may not run again until it has.
+    notifierStop::request();
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[1], &byte, 1);
 }
@@ -39,6 +45,7 @@ void closeSignalSockets()
 StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
 {
     receivedSignal = 0;
+    notifierStop::reset();
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
         return;
     }

@@ -13,7 +13,9 @@ namespace qv {
 // terminal's SIGHUP, SIGQUIT) into a call of `stop` from the event loop, so
 // that the run ends as a stop ends and saves what it holds. The handler only
 // writes the signal's number down a socket pair; the call comes at the next
-// yield to events. A second signal ends the program at once. One instance at
+// yield to events; a notifier's program that runs then is ended at once. A
+// second signal ends the program at once, its notifier's program and the
+// secrets file it was given with it. One instance at
 // a time: the handler's state is the process's.
 class StopSignals
 {

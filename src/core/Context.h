@@ -4,6 +4,7 @@ namespace qv {
 
 class EngineHosts;
 class MainForm;
+class PageOutcomeSink;
 class PageSource;
 class Pause;
 class WindowEffects;
@@ -17,6 +18,7 @@ struct Context
     PageSource& web;
     Pause& pause;
     const EngineHosts& hosts;
+    PageOutcomeSink* outcomes = nullptr; // told of each verified page's outcome; none when null
 };
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FetchedExchange.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,8 @@ public:
     virtual bool fetchesAhead() const { return false; }
     // Why the last FetchPage reached no server; None where it cannot tell.
     virtual ReachFailure reachFailure() const { return ReachFailure::None; }
+    // What the last FetchPage sent and got back, when the source keeps it.
+    virtual SharedExchange lastExchange() const { return {}; }
 };
 
 } // namespace qv

@@ -40,12 +40,18 @@ bool IsWebOrFileLink(const QString& link)
     return IsHttpOrFileLink(link) || link.startsWith(QLatin1String("https:"));
 }
 
+bool IsEngineLink(const QString& link, const QString& engineTag, EngineLinkSchemes schemes)
+{
+    const bool schemeKept =
+        schemes == EngineLinkSchemes::WithHttps ? IsWebOrFileLink(link) : IsHttpOrFileLink(link);
+    return schemeKept && !containsToken(link, engineTag);
+}
+
 void ForEachEngineLink(const QString& page, const QString& engineTag,
                        const std::function<void(const QString& link)>& take, EngineLinkSchemes schemes)
 {
-    const auto schemeKept = schemes == EngineLinkSchemes::WithHttps ? IsWebOrFileLink : IsHttpOrFileLink;
     ForEachHrefLink(page, [&](const QString& link) {
-        if (schemeKept(link) && !containsToken(link, engineTag)) {
+        if (IsEngineLink(link, engineTag, schemes)) {
             take(link);
         }
     });

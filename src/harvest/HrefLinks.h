@@ -33,6 +33,10 @@ enum class EngineLinkSchemes
     WithHttps
 };
 
+// Whether the engine harvest keeps the link of an engine's result page: an
+// http or file link (or https when asked) without the engine tag.
+bool IsEngineLink(const QString& link, const QString& engineTag, EngineLinkSchemes schemes);
+
 // Passes, in page order, every link of an engine's result page that the
 // engine harvest's own rules keep: http and file links (and https when
 // asked) without the engine tag. Duplicates and excluded sites are the

@@ -53,6 +53,7 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
     MissedRuns missedRuns(folder);
     SearchSummary summary = summarizeSearch(form, settings.groups, reportPath);
     summary.missedRuns = missedRuns.times();
+    summary.unsentNotices = missedRuns.unsent();
     if (summary.isEmpty()) {
         outcome.notes << QStringLiteral("Notifications: nothing new in %1, so nothing was sent.")
                              .arg(groupTitles(settings.groups));
@@ -65,7 +66,15 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
         sent |= settle(sendMail(summary, settings.mailTo, settings.mailFrom, limit),
                        QStringLiteral("Notifications: e-mail sent to %1.").arg(settings.mailTo), outcome);
     }
-    const QStringList urls = m_secrets.appriseUrls();
+    const SecretsRead secrets = m_secrets.readAppriseUrls(settings.appriseInKeyring);
+    QString appriseUnread;
+    if (!secrets.problem.isEmpty()) {
+        appriseUnread =
+            QStringLiteral("The Apprise notification was not sent: its URLs could not be read (%1).")
+                .arg(secrets.problem);
+        outcome.failures << appriseUnread;
+    }
+    const QStringList& urls = secrets.urls;
     if (!urls.isEmpty()) {
         sent |= settle(sendApprise(summary, urls, limit),
                        QStringLiteral("Notifications: Apprise sent to %1.")
@@ -79,6 +88,10 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
     }
     if (sent) {
         missedRuns.clear();
+    }
+    // A run that had only earlier notes to tell adds none of its own.
+    if (!appriseUnread.isEmpty() && !(summary.groups.isEmpty() && summary.missedRuns.isEmpty())) {
+        missedRuns.recordUnsent(appriseUnread); // the next notification from here tells of it
     }
     return outcome;
 }

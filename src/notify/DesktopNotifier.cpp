@@ -44,14 +44,25 @@ QString DesktopNotifier::notify(const SearchSummary& summary, int timeLimitSecon
         serverShowsMarkup(timeoutMs) ? summary.shortText().toHtmlEscaped() : summary.shortText();
     QDBusInterface server(serviceName(), objectPath(), serviceName(), m_bus);
     server.setTimeout(timeoutMs);
-    const QStringList actions{actionKey(), QStringLiteral("Open Report")};
+    // An action only where a process stays to carry it out, and only for a
+    // report that was written; the body names the report either way.
+    QStringList actions;
+    if (m_opener && !summary.reportPath.isEmpty()) {
+        actions << actionKey() << QStringLiteral("Open Report");
+    }
     const QDBusReply<uint> id =
         server.call(QStringLiteral("Notify"), QStringLiteral("Quorvane"), 0u, QStringLiteral("quorvane"),
                     summary.title(), body, actions, QVariantMap(), -1);
     if (!id.isValid()) {
-        return QStringLiteral("The desktop notification was not shown: %1.").arg(id.error().message());
+        QString why = id.error().message().trimmed();
+        while (why.endsWith(QLatin1Char('.'))) {
+            why.chop(1);
+        }
+        return QStringLiteral("The desktop notification was not shown: %1.").arg(why);
     }
-    m_reports.insert(id.value(), summary.reportPath);
+    if (!actions.isEmpty()) {
+        m_reports.insert(id.value(), summary.reportPath);
+    }
     return {};
 }
 

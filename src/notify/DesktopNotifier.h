@@ -23,6 +23,8 @@ public:
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     // What the action does: the window opens the report in the browser.
+    // Without an opener (a headless run ends right after the search) the
+    // notification offers no action.
     void setReportOpener(ReportOpener opener) { m_opener = std::move(opener); }
 
     // A session bus with a notification service on it (not so under cron).

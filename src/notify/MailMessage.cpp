@@ -40,11 +40,13 @@ QByteArray headerText(const QString& text)
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
-// RFC 5322 date, always in English.
-QByteArray mailDate()
+QByteArray zoneOffset(int secondsEastOfUtc)
 {
-    return QLocale::c()
-        .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss t"))
+    const int minutes = qAbs(secondsEastOfUtc) / 60;
+    return QStringLiteral("%1%2%3")
+        .arg(secondsEastOfUtc < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'))
         .toLatin1();
 }
 
@@ -64,6 +66,14 @@ bool isPlainMailAddress(const QString& address)
     return !address.startsWith(QLatin1Char('-')) && plain.match(address).hasMatch();
 }
 
+QByteArray mailDate(const QDateTime& time)
+{
+    // Always English, and the zone as a numeric offset: RFC 5322 has no
+    // names for zones but a few of North America's and UT/GMT.
+    return QLocale::c().toString(time, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+           zoneOffset(time.offsetFromUtc());
+}
+
 QByteArray composeMail(const MailMessage& message, const QByteArray& boundary)
 {
     QByteArray mail;
@@ -72,7 +82,7 @@ QByteArray composeMail(const MailMessage& message, const QByteArray& boundary)
     }
     mail += "To: " + headerText(message.to) + "\r\n";
     mail += "Subject: " + headerText(message.subject) + "\r\n";
-    mail += "Date: " + mailDate() + "\r\n";
+    mail += "Date: " + mailDate(QDateTime::currentDateTime()) + "\r\n";
     mail += "MIME-Version: 1.0\r\n";
     mail += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
     mail += "\r\n";
@@ -80,11 +90,15 @@ QByteArray composeMail(const MailMessage& message, const QByteArray& boundary)
     mail += "Content-Type: text/plain; charset=UTF-8\r\n";
     mail += "Content-Transfer-Encoding: base64\r\n\r\n";
     mail += base64Lines(message.text.toUtf8());
-    mail += "--" + boundary + "\r\n";
-    mail += "Content-Type: text/html\r\n";
-    mail += "Content-Disposition: attachment; filename=" + quotedFileName(message.attachmentName) + "\r\n";
-    mail += "Content-Transfer-Encoding: base64\r\n\r\n";
-    mail += base64Lines(message.html);
+    if (!message.attachmentName.isEmpty()) {
+        // The report is written in UTF-8.
+        mail += "--" + boundary + "\r\n";
+        mail += "Content-Type: text/html; charset=UTF-8\r\n";
+        mail +=
+            "Content-Disposition: attachment; filename=" + quotedFileName(message.attachmentName) + "\r\n";
+        mail += "Content-Transfer-Encoding: base64\r\n\r\n";
+        mail += base64Lines(message.html);
+    }
     mail += "--" + boundary + "--\r\n";
     return mail;
 }

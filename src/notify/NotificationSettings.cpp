@@ -46,6 +46,7 @@ NotificationSettings loadNotifications(SettingsStore& store)
     if (const std::optional<int> seconds = storedWholeNumber(limit, 1, NotificationSettings::MaxTimeLimit)) {
         settings.timeLimitSeconds = *seconds;
     }
+    settings.appriseInKeyring = store.read(SettingKey::NotifyAppriseInKeyring).trimmed() == u"1";
     return settings;
 }
 
@@ -57,6 +58,8 @@ void saveNotifications(SettingsStore& store, const NotificationSettings& setting
     store.write(SettingKey::NotifyMailFrom, settings.mailFrom);
     store.write(SettingKey::NotifyCommand, settings.command);
     store.write(SettingKey::NotifyTimeLimit, QString::number(settings.timeLimitSeconds));
+    store.write(SettingKey::NotifyAppriseInKeyring,
+                settings.appriseInKeyring ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace qv

@@ -23,6 +23,9 @@ struct NotificationSettings
     QString mailFrom; // "" leaves the sender to sendmail
     QString command;  // the user's command line, split into arguments without a shell; "" none
     int timeLimitSeconds = DefaultTimeLimit;
+    // The Apprise URLs were last kept in the desktop's keyring: a run that
+    // cannot reach it says so.
+    bool appriseInKeyring = false;
 
     static constexpr int DefaultTimeLimit = 30;
     static constexpr int MaxTimeLimit = 600;

@@ -15,8 +15,13 @@ struct SearchSummary;
 QString sendMail(const SearchSummary& summary, const QString& to, const QString& from, int timeLimitSeconds);
 
 // Apprise: the URLs go to the command in a configuration file only the user
-// can read, so they never stand on a command line.
+// can read, and the body on its standard input, so neither stands on a
+// command line.
 QString sendApprise(const SearchSummary& summary, const QStringList& urls, int timeLimitSeconds);
+
+// Removes the Apprise configuration files (they hold the URLs) that runs no
+// longer running left behind, ended by a signal that could not be handled.
+void removeLeftoverAppriseFiles();
 
 // The user's command, split into arguments without a shell, with the
 // summary as JSON on its standard input.

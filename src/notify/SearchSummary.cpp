@@ -52,6 +52,22 @@ QString missedRunsLine(const QStringList& missedRuns)
         .arg(missedRuns.join(QStringLiteral(", ")));
 }
 
+QString unsentLine(const QStringList& notices)
+{
+    QStringList sentences;
+    for (const QString& notice : notices) {
+        sentences << (notice.endsWith(QLatin1Char('.')) ? notice.chopped(1) : notice);
+    }
+    return QStringLiteral("Earlier runs could not send everything: %1.")
+        .arg(sentences.join(QStringLiteral("; ")));
+}
+
+QString reportLine(const QString& reportPath)
+{
+    return reportPath.isEmpty() ? QStringLiteral("The report could not be written.")
+                                : QStringLiteral("The report: ") + reportPath;
+}
+
 } // namespace
 
 int SearchSummary::Group::count() const
@@ -68,6 +84,9 @@ QString SearchSummary::title() const
     QStringList counts;
     for (const Group& group : groups) {
         counts << QStringLiteral("%1 %2").arg(resultGroup(group.group).title).arg(group.count());
+    }
+    if (counts.isEmpty() && missedRuns.isEmpty()) {
+        return QStringLiteral("Quorvane: earlier notifications were not sent");
     }
     if (counts.isEmpty()) {
         return QStringLiteral("Quorvane: searches were missed");
@@ -87,7 +106,10 @@ QString SearchSummary::shortText() const
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
     }
-    lines << QStringLiteral("The report: ") + reportPath;
+    if (!unsentNotices.isEmpty()) {
+        lines << unsentLine(unsentNotices);
+    }
+    lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -109,7 +131,10 @@ QString SearchSummary::text() const
     if (!missedRuns.isEmpty()) {
         lines << missedRunsLine(missedRuns);
     }
-    lines << QStringLiteral("The report: ") + reportPath;
+    if (!unsentNotices.isEmpty()) {
+        lines << unsentLine(unsentNotices);
+    }
+    lines << reportLine(reportPath);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -130,10 +155,12 @@ QByteArray SearchSummary::json() const
                                       {QStringLiteral("count"), group.count()},
                                       {QStringLiteral("keywords"), keywordArray}});
     }
-    const QJsonObject document{{QStringLiteral("title"), title()},
-                               {QStringLiteral("groups"), groupArray},
-                               {QStringLiteral("report"), reportPath},
-                               {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)}};
+    const QJsonObject document{
+        {QStringLiteral("title"), title()},
+        {QStringLiteral("groups"), groupArray},
+        {QStringLiteral("report"), reportPath.isEmpty() ? QJsonValue() : QJsonValue(reportPath)},
+        {QStringLiteral("missed_runs"), QJsonArray::fromStringList(missedRuns)},
+        {QStringLiteral("unsent"), QJsonArray::fromStringList(unsentNotices)}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

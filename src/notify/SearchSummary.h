@@ -31,13 +31,14 @@ struct SearchSummary
     };
 
     QList<Group> groups;
-    QString reportPath;
-    QStringList missedRuns; // when each refused run began, as ISO 8601 local times
+    QString reportPath;        // "" when the report could not be written
+    QStringList missedRuns;    // when each refused run began, as ISO 8601 local times
+    QStringList unsentNotices; // what earlier runs could not send, with when (MissedRuns::unsent)
 
     static constexpr int AddressesPerKeyword = 5;
 
     // Nothing the user chose to hear of: no notification is sent.
-    bool isEmpty() const { return groups.isEmpty() && missedRuns.isEmpty(); }
+    bool isEmpty() const { return groups.isEmpty() && missedRuns.isEmpty() && unsentNotices.isEmpty(); }
     QString title() const;
     // The counts per group and keyword, then the report: a desktop
     // notification's body.

@@ -9,5 +9,8 @@ namespace qv {
 // (host, tokens, path) hidden. "tgram://bot123:abc/42" reads "tgram://****".
 QString maskSecret(const QString& secret);
 QStringList maskSecrets(const QStringList& secrets);
+// A program's message with every piece of the secret addresses in it (the
+// whole address, its host, user, tokens, path words) written "****".
+QString maskSecretsIn(const QString& text, const QStringList& secrets);
 
 } // namespace qv

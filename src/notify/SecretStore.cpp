@@ -1,42 +1,23 @@
 #include "notify/SecretStore.h"
 
 #include "core/UserFolders.h"
+#include "notify/TimedProcess.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
-#include <QTimer>
-#include <qt6keychain/keychain.h>
 
 namespace qv {
 
 namespace {
 
-const QString KeyringService = QStringLiteral("Quorvane");
 const QString AppriseKey = QStringLiteral("AppriseUrls");
-constexpr int KeyringWaitMs = 10000;
-
-// Runs a keychain job to its end; false when it failed or did not end in time.
-bool finish(QKeychain::Job& job)
-{
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(KeyringWaitMs, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.start();
-    if (!finished) {
-        loop.exec();
-    }
-    return finished && job.error() == QKeychain::NoError;
-}
+constexpr int HelperNotFound = 3;
 
 QStringList urlLines(const QString& text)
 {
@@ -53,11 +34,20 @@ QStringList urlLines(const QString& text)
 
 SecretStore::SecretStore() : SecretStore(defaultFilePath()) {}
 
-SecretStore::SecretStore(const QString& filePath) : m_filePath(filePath) {}
+SecretStore::SecretStore(const QString& filePath, const QString& keyringHelper, int keyringWaitSeconds)
+    : m_filePath(filePath), m_keyringHelper(keyringHelper), m_keyringWaitSeconds(keyringWaitSeconds)
+{}
 
 QString SecretStore::defaultFilePath()
 {
     return userConfigHome() + QStringLiteral("/Quorvane/Quorvane.secrets");
+}
+
+QString SecretStore::defaultKeyringHelper()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
+                           QStringLiteral(QUORVANE_LIBEXEC_DIR) +
+                           QStringLiteral("/quorvane/quorvane-keyring"));
 }
 
 bool SecretStore::keyringAvailable()
@@ -82,31 +72,67 @@ QString SecretStore::whereKept() const
     return keyringAvailable() ? QStringLiteral("the desktop's keyring") : m_filePath;
 }
 
-QStringList SecretStore::appriseUrls() const
+SecretStore::KeyringAnswer SecretStore::runKeyring(const QString& command, const QByteArray& input) const
 {
-    if (keyringAvailable()) {
-        QKeychain::ReadPasswordJob job(KeyringService);
-        job.setKey(AppriseKey);
-        if (finish(job)) {
-            return urlLines(job.textData());
-        }
+    KeyringAnswer answer;
+    const ProcessOutcome outcome =
+        runTimed(m_keyringHelper, {command, AppriseKey}, input, m_keyringWaitSeconds, ProcessOutput::Kept);
+    if (!outcome.started) {
+        answer.problem = QStringLiteral("its helper %1 could not be started").arg(m_keyringHelper);
+    } else if (outcome.timedOut) {
+        answer.problem = QStringLiteral("it did not answer within %1 s").arg(m_keyringWaitSeconds);
+    } else if (outcome.exitCode == 0 || outcome.exitCode == HelperNotFound) {
+        answer.done = true;
+        answer.found = outcome.exitCode == 0;
+        answer.text = QString::fromUtf8(outcome.output);
+    } else {
+        answer.problem = outcome.failure(m_keyringWaitSeconds);
     }
-    return urlLines(readFile());
+    return answer;
 }
 
-QString SecretStore::setAppriseUrls(const QStringList& urls)
+SecretsRead SecretStore::readAppriseUrls(bool keptInKeyring) const
 {
+    SecretsRead read;
+    // The file goes once the keyring holds the URLs: where it is, it holds
+    // the newer ones, kept there when the keyring failed or was not there.
+    if (QFileInfo::exists(m_filePath)) {
+        read.urls = urlLines(readFile());
+        return read;
+    }
+    if (!keyringAvailable()) {
+        if (keptInKeyring) {
+            read.problem = QStringLiteral(
+                "they are kept in the desktop's keyring, and no keyring service is on a session bus here");
+        }
+        return read;
+    }
+    const KeyringAnswer answer = runKeyring(QStringLiteral("read"), {});
+    if (!answer.done) {
+        read.problem = QStringLiteral("the desktop's keyring could not be read: ") + answer.problem;
+    }
+    read.urls = urlLines(answer.text);
+    return read;
+}
+
+SecretsSaved SecretStore::setAppriseUrls(const QStringList& urls)
+{
+    SecretsSaved saved;
     const QString text = urls.join(QLatin1Char('\n'));
     if (keyringAvailable()) {
-        QKeychain::WritePasswordJob job(KeyringService);
-        job.setKey(AppriseKey);
-        job.setTextData(text);
-        if (finish(job)) {
+        const KeyringAnswer answer = urls.isEmpty() ? runKeyring(QStringLiteral("delete"), {})
+                                                    : runKeyring(QStringLiteral("write"), text.toUtf8());
+        if (answer.done) {
             QFile::remove(m_filePath); // no second copy outside the keyring
-            return {};
+            saved.inKeyring = !urls.isEmpty();
+            return saved;
         }
+        saved.note = QStringLiteral("The desktop's keyring could not keep the Apprise URLs (%1); they were "
+                                    "kept in %2, which only you can read.")
+                         .arg(answer.problem, m_filePath);
     }
-    return writeFile(text);
+    saved.failure = writeFile(text);
+    return saved;
 }
 
 QString SecretStore::readFile() const

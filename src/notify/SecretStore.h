@@ -5,21 +5,49 @@
 
 namespace qv {
 
+// What became of reading the secrets.
+struct SecretsRead
+{
+    QStringList urls;
+    QString problem; // "" when read; else why the keyring's could not be, in a few words
+};
+
+// What became of keeping new secrets.
+struct SecretsSaved
+{
+    QString failure;        // "" when kept somewhere, else why not (no URL in it)
+    QString note;           // the keyring could not take them, so the file did: why
+    bool inKeyring = false; // they went to the keyring
+};
+
 // Where the notifiers' secrets (the Apprise URLs) are kept: in the desktop's
 // keyring when a session bus offers one, else in a file only the user can
 // read and write (0600) beside the settings file. Never in the settings file.
+// A keyring that fails or does not answer in time leaves them in the file.
+//
+// The keyring is reached through the helper program quorvane-keyring, one
+// process a job, ended at the time limit: a keyring service that is listed
+// but cannot start, or a keychain library that fails, never costs more than
+// the wait.
 class SecretStore
 {
 public:
+    static constexpr int KeyringWaitSeconds = 10;
+
     SecretStore(); // the user's: $XDG_CONFIG_HOME/Quorvane/Quorvane.secrets
-    explicit SecretStore(const QString& filePath);
+    explicit SecretStore(const QString& filePath, const QString& keyringHelper = defaultKeyringHelper(),
+                         int keyringWaitSeconds = KeyringWaitSeconds);
 
     static QString defaultFilePath();
+    // libexec/quorvane/quorvane-keyring beside the program's bin folder.
+    static QString defaultKeyringHelper();
     QString filePath() const { return m_filePath; }
 
-    QStringList appriseUrls() const;
-    // "" when stored, else why not (the URLs are not in the message).
-    QString setAppriseUrls(const QStringList& urls);
+    // keptInKeyring: the URLs were last kept in the keyring, so a run that
+    // finds no keyring (as under cron) says so rather than sending nothing.
+    SecretsRead readAppriseUrls(bool keptInKeyring = false) const;
+    QStringList appriseUrls() const { return readAppriseUrls().urls; }
+    SecretsSaved setAppriseUrls(const QStringList& urls);
 
     // A keyring service (Secret Service or KWallet) is on the session bus.
     static bool keyringAvailable();
@@ -27,10 +55,20 @@ public:
     QString whereKept() const;
 
 private:
+    struct KeyringAnswer
+    {
+        bool done = false;
+        bool found = false;
+        QString text;    // what a read found
+        QString problem; // why not done
+    };
+    KeyringAnswer runKeyring(const QString& command, const QByteArray& input) const;
     QString readFile() const;
     QString writeFile(const QString& text) const;
 
     QString m_filePath;
+    QString m_keyringHelper;
+    int m_keyringWaitSeconds;
 };
 
 } // namespace qv

@@ -35,6 +35,11 @@ QString uncheckedHeadingRow()
     return headingRow(QStringLiteral("Could Not Be Checked"));
 }
 
+QString timelineHeadingRow()
+{
+    return headingRow(QStringLiteral("Timeline"));
+}
+
 QString keywordHeadingRow(const QString& keyword)
 {
     return QStringLiteral("<tr><td bgcolor=#0000CC><font color=white face=Verdana size=+2>Keyword: ") +

@@ -20,6 +20,7 @@ QString groupHeadingRow(ResultGroup group);
 
 // The row the block of pages that could not be checked starts with.
 QString uncheckedHeadingRow();
+QString timelineHeadingRow();
 
 // The keyword's heading row, the keyword's "<" and ">" escaped.
 QString keywordHeadingRow(const QString& keyword);

@@ -38,13 +38,28 @@ QJsonObject pageObject(const QString& keyword, const QString& address, const QSt
     return page;
 }
 
-QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group, const PageListings* listings)
+// The timeline's fields of a page, where it knows the page.
+void addHistory(QJsonObject& page, const PageHistories& histories)
+{
+    const auto history = histories.constFind(page.value(QStringLiteral("address")).toString());
+    if (history == histories.constEnd()) {
+        return;
+    }
+    page.insert(QStringLiteral("record_id"), history->recordId.isEmpty() ? QJsonValue() : history->recordId);
+    page.insert(QStringLiteral("first_seen"),
+                history->firstSeen.isValid() ? QJsonValue(history->firstSeen.toUTC().toString(Qt::ISODate))
+                                             : QJsonValue());
+}
+
+QJsonObject groupObject(const MainForm& form, const ResultGroupInfo& group, const SearchOutcome& outcome)
 {
     QJsonArray pages;
     const QList<ResultPage> found = resultPages(form, group);
     for (const ResultPage& page : found) {
-        pages.append(
-            pageObject(page.keyword, page.address, QStringLiteral("excerpt"), page.excerpt, listings));
+        QJsonObject entry =
+            pageObject(page.keyword, page.address, QStringLiteral("excerpt"), page.excerpt, outcome.listings);
+        addHistory(entry, outcome.histories);
+        pages.append(entry);
     }
     return {{QStringLiteral("title"), group.title},
             {QStringLiteral("count"), static_cast<int>(found.size())},
@@ -74,7 +89,7 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
 {
     QJsonObject groups;
     for (const ResultGroupInfo& group : resultGroups()) {
-        groups.insert(group.key, groupObject(form, group, outcome.listings));
+        groups.insert(group.key, groupObject(form, group, outcome));
     }
     QJsonArray warnings;
     for (const QString& warning : outcome.warnings) {
@@ -86,7 +101,8 @@ QByteArray resultsJson(const MainForm& form, const SearchOutcome& outcome)
         {QStringLiteral("groups"), groups},
         {QStringLiteral("unchecked"), uncheckedArray(outcome.unchecked, outcome.listings)},
         {QStringLiteral("warnings"), warnings},
-        {QStringLiteral("exit_status"), outcome.exitStatus}};
+        {QStringLiteral("exit_status"), outcome.exitStatus},
+        {QStringLiteral("report"), outcome.report}};
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

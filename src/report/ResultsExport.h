@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
 #include "core/UncheckedPage.h"
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ struct SearchOutcome
     // False when the run checked no page: the groups are then empty, not
     // the results of a search.
     bool searched = true;
+    PageHistories histories; // where the timeline knows the page
+    QString report; // the path of the HTML report
 };
 
 // The four result groups as one JSON document, UTF-8; its fields are

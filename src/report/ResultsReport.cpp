@@ -55,7 +55,12 @@ QString openRegularFile(const QString& path, int& fd)
 
 QString ResultsReport::defaultPath()
 {
-    return userProgramFolder() + QStringLiteral("/results.html");
+    return pathIn(userProgramFolder());
+}
+
+QString ResultsReport::pathIn(const QString& folder)
+{
+    return QDir(QFileInfo(folder).absoluteFilePath()).filePath(QStringLiteral("results.html"));
 }
 
 ResultsReport::ResultsReport(const QString& path)
@@ -73,6 +78,7 @@ void ResultsReport::open(FailureRule& rule)
     m_blocks.fill(QString());
     m_keyword.clear();
     m_uncheckedBlock.clear();
+    m_timelineBlock.clear();
     m_writeProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written without a buffer of its own: each line goes to the file as it
@@ -120,6 +126,21 @@ void ResultsReport::appendListedBy(QString& block, const QString& keyword, const
     }
 }
 
+void ResultsReport::appendTimelineRow(const QString& address, const PageHistorySummary& history)
+{
+    if (m_timelineBlock.isEmpty()) {
+        m_timelineBlock = timelineHeadingRow();
+    }
+    const QString firstSeen = history.firstSeen.isValid()
+                                  ? history.firstSeen.toUTC().toString(QStringLiteral("yyyy-MM-dd"))
+                                  : QStringLiteral("never");
+    appendEntryRowTo(m_timelineBlock, address,
+                     QStringLiteral("First seen %1; went %2, came back %3")
+                         .arg(firstSeen)
+                         .arg(history.timesGone)
+                         .arg(history.timesReturned));
+}
+
 void ResultsReport::end(FailureRule& rule)
 {
     for (const QString& block : m_blocks) {
@@ -128,6 +149,10 @@ void ResultsReport::end(FailureRule& rule)
     if (!m_uncheckedBlock.isEmpty()) {
         writeLine(rule, spacerLine());
         writeLine(rule, m_uncheckedBlock);
+    }
+    if (!m_timelineBlock.isEmpty()) {
+        writeLine(rule, spacerLine());
+        writeLine(rule, m_timelineBlock);
     }
     writeLine(rule, closingLine());
     close();

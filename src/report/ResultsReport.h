@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageHistorySummary.h"
 #include "core/ResultGroups.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ class ResultsReport
 public:
     // $XDG_DATA_HOME/Quorvane/results.html (~/.local/share/... when unset).
     static QString defaultPath();
+    // results.html in the folder, made absolute.
+    static QString pathIn(const QString& folder);
 
     explicit ResultsReport(const QString& path = defaultPath());
     ~ResultsReport();
@@ -42,7 +45,10 @@ public:
     // Adds a page that could not be checked to the block of its own, which
     // end() writes after the four blocks when it holds any page.
     void appendUncheckedRow(const QString& address, const QString& keyword, const QString& reason);
-    // The four blocks, the pages that could not be checked, and "</table>";
+    // Adds a page's first-seen date and how often it went and came back to
+    // the timeline block, which end() writes last when it holds any page.
+    void appendTimelineRow(const QString& address, const PageHistorySummary& history);
+    // The four blocks, the pages that could not be checked, the timeline and "</table>";
     // closes the file.
     void end(FailureRule& rule);
 
@@ -63,6 +69,7 @@ private:
     QString m_openProblem; // why the file is not open, "" while it is
     std::array<QString, 4> m_blocks;
     QString m_uncheckedBlock;
+    QString m_timelineBlock;
     QString m_writeProblem;
 };
 

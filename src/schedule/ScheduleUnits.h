@@ -30,6 +30,9 @@ QString timerUnitText(Frequency frequency);
 // Nothing when the program's path or the folder holds a control character,
 // or the path a quote or a backslash (see unitCommandLine).
 std::optional<QString> serviceUnitText(const QString& program, const QString& folder);
+// The longest command, in bytes, that Debian's cron takes in a crontab line.
+inline constexpr int CrontabCommandLimit = 998;
+
 // The crontab line that runs the same search; nothing as above.
 std::optional<QString> crontabLine(Frequency frequency, const QString& program, const QString& folder);
 

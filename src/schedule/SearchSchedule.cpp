@@ -36,6 +36,23 @@ QString runsText(const InstalledSchedule& schedule)
     return when + QStringLiteral(" in ") + where;
 }
 
+// Makes the folder and each missing one above it 0755, whatever the umask.
+bool makeFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    if (folder.isDir()) {
+        return true;
+    }
+    if (!makeFolder(folder.absolutePath())) {
+        return false;
+    }
+    const QFile::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther;
+    // mkdir leaves out what the umask takes away; the mode is set afterwards.
+    return QDir().mkdir(path) && QFile::setPermissions(path, mode);
+}
+
 ScheduleOutcome outcome(ScheduleOutcome::Result result, const QString& text)
 {
     ScheduleOutcome made;
@@ -99,6 +116,17 @@ ScheduleOutcome SearchSchedule::schedule(Frequency frequency, const QString& fol
                            "runs the same search %1 in %2; add it with crontab -e:")
                 .arg(frequencyName(frequency), searchFolder));
         manual.crontabLine = *crontabLine(frequency, m_program, searchFolder);
+        const qsizetype commandBytes =
+            manual.crontabLine.toUtf8().size() - manual.crontabLine.indexOf(' ') - 1;
+        if (commandBytes > CrontabCommandLimit) {
+            return outcome(ScheduleOutcome::Refused,
+                           QStringLiteral("No systemd user manager runs here, and the crontab line for %1 "
+                                          "would have a command of %2 bytes, more than cron takes (%3); "
+                                          "nothing was scheduled. A folder of a shorter path can be.")
+                               .arg(searchFolder)
+                               .arg(commandBytes)
+                               .arg(CrontabCommandLimit));
+        }
         return manual;
     }
     const InstalledSchedule previous = installed();
@@ -112,6 +140,9 @@ ScheduleOutcome SearchSchedule::schedule(Frequency frequency, const QString& fol
     ScheduleOutcome enabled = enableTimer(previous.installed);
     if (enabled.result != ScheduleOutcome::Done) {
         return enabled;
+    }
+    if (const QString problem = unitsNotLoaded(); !problem.isEmpty()) {
+        return outcome(ScheduleOutcome::NotDone, problem);
     }
     QString text = QStringLiteral("A search now runs %1 in %2.").arg(frequencyName(frequency), searchFolder);
     if (previous.installed) {
@@ -153,6 +184,26 @@ ScheduleOutcome SearchSchedule::enableTimer(bool replacing) const
     return outcome(ScheduleOutcome::Done, {});
 }
 
+// The manager may read its units elsewhere (its XDG_CONFIG_HOME is not
+// this program's) and run older copies, or none: what it loaded is asked.
+QString SearchSchedule::unitsNotLoaded() const
+{
+    for (const char* unit : {TimerUnitName, ServiceUnitName}) {
+        const QString loaded = loadedUnitFile(QLatin1String(unit));
+        if (QFileInfo(loaded).canonicalFilePath() == QFileInfo(unitPath(unit)).canonicalFilePath()) {
+            continue;
+        }
+        const QString found = loaded.isEmpty()
+                                  ? QStringLiteral("none of %1").arg(QLatin1String(unit))
+                                  : QStringLiteral("%1 from %2").arg(QLatin1String(unit), loaded);
+        return QStringLiteral(
+                   "The units were written to %1, but the systemd user manager loaded %2 (it reads "
+                   "its units from another folder), so the search does not run as asked.")
+            .arg(m_unitFolder, found);
+    }
+    return {};
+}
+
 ScheduleOutcome SearchSchedule::unschedule()
 {
     const InstalledSchedule previous = installed();
@@ -185,11 +236,16 @@ ScheduleOutcome SearchSchedule::unschedule()
 QString SearchSchedule::writeUnit(const char* unitName, const QString& text) const
 {
     const QString path = unitPath(unitName);
-    if (!QDir().mkpath(m_unitFolder)) {
+    if (!makeFolder(m_unitFolder)) {
         return QStringLiteral("The folder %1 could not be made; nothing was scheduled.").arg(m_unitFolder);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    // 0644 whatever the umask: a unit others could change would run their
+    // commands as this user.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther) ||
+        file.write(text.toUtf8()) < 0 || !file.commit()) {
         return QStringLiteral("The unit %1 could not be written (%2); nothing was scheduled.")
             .arg(path, file.errorString());
     }

@@ -58,6 +58,7 @@ private:
     QString removeUnitFiles() const;
     ScheduleOutcome refusal(const QString& folder) const;
     ScheduleOutcome enableTimer(bool replacing) const;
+    QString unitsNotLoaded() const;
 
     QString m_program;
     QString m_unitFolder;

@@ -48,6 +48,14 @@ bool userManagerRuns()
     return answer.ran && !answer.output.isEmpty() && answer.output != QLatin1String("offline");
 }
 
+QString loadedUnitFile(const QString& unitName)
+{
+    const SystemctlAnswer answer =
+        askSystemctl({QStringLiteral("show"), QStringLiteral("--property=FragmentPath"),
+                      QStringLiteral("--value"), unitName});
+    return answer.ran && answer.exitCode == 0 ? answer.output : QString();
+}
+
 QString runUserSystemctl(const QStringList& arguments)
 {
     const SystemctlAnswer answer = askSystemctl(arguments);

@@ -14,4 +14,8 @@ bool userManagerRuns();
 // what it said (or why it could not run) in one line.
 QString runUserSystemctl(const QStringList& arguments);
 
+// The file the user manager loaded the unit from (`systemctl --user show
+// --property=FragmentPath`); "" when it loaded none or did not answer.
+QString loadedUnitFile(const QString& unitName);
+
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/EngineHosts.h"
 #include "session/EngineCatalogue.h"
+#include "sources/ReadySources.h"
 
 namespace qv {
 
@@ -14,6 +15,11 @@ SearchSources catalogueSources()
                                     EngineAddress(row, host, QueryPlaceholder), false});
     }
     return sources;
+}
+
+SearchSources defaultSearchSources()
+{
+    return readySources() + catalogueSources();
 }
 
 } // namespace qv

@@ -9,4 +9,8 @@ namespace qv {
 // once per keyword, and turned off, for those services no longer answer.
 SearchSources catalogueSources();
 
+// The rows of a settings file that never held any: the ready rows, then the
+// catalogue's engines; every one turned off.
+SearchSources defaultSearchSources();
+
 } // namespace qv

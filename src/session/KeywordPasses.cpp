@@ -87,7 +87,25 @@ bool KeywordPasses::run()
             return false;
         }
     }
+    noteUnservedKeywords();
     return true;
+}
+
+// A row bound to a keyword that no pass searched was never asked.
+void KeywordPasses::noteUnservedKeywords()
+{
+    if (!m_modern) {
+        return;
+    }
+    const SearchSources& sources = m_modern->sources;
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        if (!m_servedRows.contains(row)) {
+            m_modern->noteProblem(
+                QStringLiteral("%1 serves the keyword \"%2\", which is not among the keywords "
+                               "searched: it was not asked.")
+                    .arg(sources.at(row).name, sources.at(row).keyword.trimmed()));
+        }
+    }
 }
 
 bool KeywordPasses::runPass()
@@ -197,9 +215,13 @@ bool KeywordPasses::askSources()
     const float share = static_cast<float>(m_progressStep) / static_cast<float>(qMax(asked, 1));
     appendKeywordLine();
     const ExpectedQueries queries(*m_modern, sourceAddresses());
-    for (const SearchSource& source : sources) {
-        showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
-        askSource(source);
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        const SearchSource& source = sources.at(row);
+        if (m_rule.test([&] { return servesKeyword(source, keyword()); })) {
+            m_servedRows.insert(row);
+            showLabel(QStringLiteral("Searching ") + source.name + QStringLiteral(" for ") + keyword());
+            askSource(source, row);
+        }
         if (!advanceBy(share)) {
             return false;
         }
@@ -222,13 +244,20 @@ bool KeywordPasses::advanceBy(float share)
 }
 
 // The queries of the sources a pass asks, in their order. A source that
-// cannot be asked sends none.
+// cannot be asked sends none, nor does a fixed feed already fetched.
 QStringList KeywordPasses::sourceAddresses() const
 {
     QStringList addresses;
-    for (const SearchSource& source : m_modern->sources) {
-        if (sourceProblem(source).isEmpty()) {
+    const SearchSources& sources = m_modern->sources;
+    for (qsizetype row = 0; row < sources.size(); ++row) {
+        const SearchSource& source = sources.at(row);
+        if (!servesKeyword(source, keyword()) || !sourceProblem(source).isEmpty()) {
+            continue;
+        }
+        if (!hasFixedAddress(source)) {
             addresses << expandTemplate(source.addressTemplate, keyword());
+        } else if (!m_fixedAnswers.contains(row)) {
+            addresses << source.addressTemplate;
         }
     }
     return addresses;
@@ -237,10 +266,10 @@ QStringList KeywordPasses::sourceAddresses() const
 // An answer that could not be read (an error page, a body that is not what
 // the kind sends) is no answer: the keyword's stored pages stay as they are
 // unless another source answers.
-void KeywordPasses::askSource(const SearchSource& source)
+void KeywordPasses::askSource(const SearchSource& source, qsizetype row)
 {
     m_rule.step([&] {
-        const SourceAnswer answer = trySource(source, keyword(), m_modern->fetch);
+        const SourceAnswer answer = answerOf(source, row);
         const bool answered = answer.status == AnswerStatus::Links || answer.status == AnswerStatus::NoLinks;
         m_sourceAnswered = m_sourceAnswered || answered;
         if (!answered) {
@@ -248,6 +277,18 @@ void KeywordPasses::askSource(const SearchSource& source)
         }
         listCandidates(source.name, answer.links);
     });
+}
+
+SourceAnswer KeywordPasses::answerOf(const SearchSource& source, qsizetype row)
+{
+    if (!hasFixedAddress(source)) {
+        return trySource(source, keyword(), m_modern->fetch);
+    }
+    auto found = m_fixedAnswers.constFind(row);
+    if (found == m_fixedAnswers.constEnd()) {
+        found = m_fixedAnswers.insert(row, trySource(source, QString(), m_modern->fetch));
+    }
+    return *found;
 }
 
 // The history's pages are no answer of the web: they alone never let the

@@ -4,6 +4,8 @@
 #include "core/PageSource.h"
 #include "session/RobotsGate.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -59,8 +61,10 @@ private:
 
 // The keyword passes of one search, one for each keyword of trademarks:
 // the engines in their order, the additional sites and the newsgroups. On
-// the modern web (`modern` given) the engine steps ask its sources instead,
-// and the crawl honours each site's robots.txt.
+// the modern web (`modern` given) the engine steps ask its sources that
+// serve the keyword instead, and the crawl honours each site's robots.txt.
+// A feed at a fixed address is fetched once, at the first pass it serves;
+// its links join every pass it serves.
 class KeywordPasses
 {
 public:
@@ -76,11 +80,13 @@ public:
 
 private:
     bool runPass();
+    void noteUnservedKeywords();
     bool askEngines();
     QStringList engineAddresses() const;
     bool askSources();
     QStringList sourceAddresses() const;
-    void askSource(const SearchSource& source);
+    void askSource(const SearchSource& source, qsizetype row);
+    SourceAnswer answerOf(const SearchSource& source, qsizetype row);
     void askPagesFoundBefore();
     void listCandidates(const QString& sourceName, const QStringList& links);
     bool advanceBy(float share);
@@ -111,6 +117,8 @@ private:
     std::optional<RobotsGate> m_robots; // on the modern web
     bool m_sourceAnswered = false;
     QString m_queryText;
+    QHash<qsizetype, SourceAnswer> m_fixedAnswers; // by source row: fetched once per search
+    QSet<qsizetype> m_servedRows;                  // the source rows some pass asked
 };
 
 } // namespace qv

@@ -83,7 +83,7 @@ private:
         step([&] { m_lastIndex = m_form.trademarks.count() - 1; });
         step([&] { m_progressStep = progressStepFor(m_form.trademarks.count()); });
         step([&] { m_effects.setStatusText(QStringLiteral("Processing request.....")); });
-        step([&] { m_effects.loadClip(Animation::searchAnim, QStringLiteral("Filecopy.avi")); });
+        step([&] { m_effects.loadClip(Animation::searchAnim, SearchingClip); });
         step([&] { m_effects.setAnimationVisible(Animation::searchAnim, true); });
         step([&] { m_effects.playClip(Animation::searchAnim); });
         step([&] { m_effects.setButtonEnabled(Button::Command1, false); });
@@ -106,7 +106,7 @@ private:
     void verify()
     {
         stopClip(Animation::searchAnim);
-        step([&] { m_effects.loadClip(Animation::Animation2, QStringLiteral("search.avi")); });
+        step([&] { m_effects.loadClip(Animation::Animation2, VerifyingClip); });
         step([&] { m_effects.setAnimationVisible(Animation::Animation2, true); });
         step([&] { m_effects.playClip(Animation::Animation2); });
         m_checkedPages = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace qv {
@@ -9,6 +10,10 @@ struct ModernSearch;
 
 // Start Search and Stop. A search runs from beginning to end inside
 // Command1_Click; Command3_Click only raises the stop flag killProg.
+// The clips a search plays: while it gathers the links, while it verifies the pages.
+inline const QString SearchingClip = QStringLiteral("Filecopy.avi");
+inline const QString VerifyingClip = QStringLiteral("search.avi");
+
 class SearchSession
 {
 public:

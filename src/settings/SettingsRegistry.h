@@ -32,6 +32,7 @@ inline constexpr std::array SettingsSections{
     SettingsSectionInfo{"PagesFoundBefore", "the modern web's built-in source of the pages found before"},
     SettingsSectionInfo{"Notifications",
                         "who hears of a search's changes (Apprise URLs are secrets, not here)"},
+    SettingsSectionInfo{"Evidence", "the kept copies of the pages found and the page timeline"},
 };
 
 enum class SettingKey
@@ -62,6 +63,11 @@ enum class SettingKey
     SourceKind,
     SourceAddress,
     SourceOn,
+    SourceKeyword,
+    SourceListPath,
+    SourceAddressPath,
+    SourceLinkParameter,
+    SourceAbout,
     // [PagesFoundBefore]
     PagesFoundBeforeOn,
     // [Notifications]
@@ -71,6 +77,11 @@ enum class SettingKey
     NotifyMailFrom,
     NotifyCommand,
     NotifyTimeLimit,
+    NotifyAppriseInKeyring,
+    // [Evidence]
+    EvidenceArchive,
+    EvidenceKeep,
+    EvidenceSizeBound,
 };
 
 struct SettingKeyInfo
@@ -105,11 +116,16 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::ExtraCaFile, "WebAccess", "ExtraCaFile", "",    "a PEM file trusted besides the system's certificates"},
     SettingKeyInfo{SettingKey::Connections, "WebAccess", "Connections", "",    "pages fetched at once, 1 to 16; empty: 1 classic, 10 modern"},
 
-    SettingKeyInfo{SettingKey::SourceCount,   "SearchSources", "Items",      "", "how many rows; missing: the catalogue's engines, turned off"},
+    SettingKeyInfo{SettingKey::SourceCount,   "SearchSources", "Items",      "", "how many rows; missing: the ready rows, then the catalogue's engines, turned off"},
     SettingKeyInfo{SettingKey::SourceName,    "SearchSources", "Name<k>",    "", "row k's name, also its tag"},
-    SettingKeyInfo{SettingKey::SourceKind,    "SearchSources", "Kind<k>",    "", "row k's kind: results-page, searxng-json or feed"},
-    SettingKeyInfo{SettingKey::SourceAddress, "SearchSources", "Address<k>", "", "row k's address, {query} where the keyword goes"},
+    SettingKeyInfo{SettingKey::SourceKind,    "SearchSources", "Kind<k>",    "", "row k's kind: results-page, searxng-json, feed or json"},
+    SettingKeyInfo{SettingKey::SourceAddress, "SearchSources", "Address<k>", "", "row k's address, {query} where the keyword goes; a feed's may have none"},
     SettingKeyInfo{SettingKey::SourceOn,      "SearchSources", "On<k>",      "0", "1: row k is asked"},
+    SettingKeyInfo{SettingKey::SourceKeyword, "SearchSources", "Keyword<k>", "", "the keyword whose pass row k serves; empty: every keyword"},
+    SettingKeyInfo{SettingKey::SourceListPath, "SearchSources", "ListPath<k>", "", "json: where the list of results is, members joined by \".\"; empty: the answer itself"},
+    SettingKeyInfo{SettingKey::SourceAddressPath, "SearchSources", "AddressPath<k>", "", "json: where the address is inside each result, such as url"},
+    SettingKeyInfo{SettingKey::SourceLinkParameter, "SearchSources", "LinkParameter<k>", "", "results page: the redirect links' parameter with the address; empty: the usual ones"},
+    SettingKeyInfo{SettingKey::SourceAbout,   "SearchSources", "About<k>",   "", "row k's one line in Tools > Search Sources"},
 
     SettingKeyInfo{SettingKey::PagesFoundBeforeOn, "PagesFoundBefore", "On", "1", "0: the modern web does not check the pages found before again"},
 
@@ -119,6 +135,11 @@ inline constexpr std::array SettingKeys{
     SettingKeyInfo{SettingKey::NotifyMailFrom,  "Notifications", "MailFrom",  "",   "the mail's sender; empty: left to sendmail"},
     SettingKeyInfo{SettingKey::NotifyCommand,   "Notifications", "Command",   "",   "a command given the summary as JSON, split at blanks, \"quotes\" grouping"},
     SettingKeyInfo{SettingKey::NotifyTimeLimit, "Notifications", "TimeLimit", "30", "seconds each notifier may take, 1 to 600"},
+    SettingKeyInfo{SettingKey::NotifyAppriseInKeyring, "Notifications", "AppriseInKeyring", "0", "1: the Apprise URLs were last kept in the desktop's keyring"},
+
+    SettingKeyInfo{SettingKey::EvidenceArchive,   "Evidence", "Archive",      "",     "1: keep copies and the timeline, 0: not; empty: on in the modern mode only"},
+    SettingKeyInfo{SettingKey::EvidenceKeep,      "Evidence", "Keep",         "finds-and-changes", "finds-and-changes, or every-confirmed-page"},
+    SettingKeyInfo{SettingKey::EvidenceSizeBound, "Evidence", "SizeBoundMiB", "1024", "the evidence folder's bound in MiB, 1 to 1048576; the oldest months go first"},
     // clang-format on
 };
 

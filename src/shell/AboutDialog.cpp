@@ -6,6 +6,7 @@
 #include "shell/ObjectNames.h"
 #include "shell/SystemInfo.h"
 #include "shell/WidgetKit.h"
+#include "shell/WindowSizing.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -82,8 +83,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(systemInfo);
     layout->addLayout(buttons, 6, 0, 1, 2);
-    setFixedWidth(420);
-    setFixedHeight(sizeHint().height());
+    fitToWidth(*this, 420);
+    setFixedSize(size());
 
     // OK is the default button (Enter) and the cancel button (Escape, which
     // a dialog turns into reject).

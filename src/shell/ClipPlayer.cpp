@@ -35,6 +35,31 @@ void ClipPlayer::load(const QString& filePath)
         throw StepFailure(FailureKind::FileWrite, QStringLiteral("File not found: ") + filePath);
     }
     m_file = filePath;
+    useSource(filePath);
+}
+
+// A new source sets a pipeline up, and until it is ready its video output
+// waits for this thread: a thread that blocks meanwhile (a pause of the
+// failure rule, a notifier's wait, the window closing) makes it give up, and
+// the clip shows nothing ("Failed to start video surface due to main thread
+// blocked"). The window prepares both clips while it idles after it is
+// shown, so a search reuses their pipelines and sets none up.
+void ClipPlayer::prepare(const QString& filePath)
+{
+    if (QFileInfo(filePath).isFile()) {
+        useSource(filePath);
+    }
+}
+
+bool ClipPlayer::isPrepared() const
+{
+    return m_player->mediaStatus() == QMediaPlayer::LoadedMedia ||
+           m_player->mediaStatus() == QMediaPlayer::BufferedMedia ||
+           m_player->mediaStatus() == QMediaPlayer::BufferingMedia;
+}
+
+void ClipPlayer::useSource(const QString& filePath)
+{
     const QUrl source = QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath());
     if (m_player->source() != source) {
         forgetPictures();

@@ -23,6 +23,11 @@ public:
 
     // Throws a StepFailure when the file does not exist.
     void load(const QString& filePath);
+    // Sets the clip's pipeline up, shown and played by a later load() of the
+    // same file; nothing when the file does not exist.
+    void prepare(const QString& filePath);
+    // The pipeline of the file last loaded or prepared is ready to play.
+    bool isPrepared() const;
     // Throws a StepFailure when nothing is loaded.
     void play();
     void stop();
@@ -41,6 +46,7 @@ private:
     void showFrame(const QVideoFrame& frame);
     QImage pictureOf(const QVideoFrame& frame);
     void forgetPictures();
+    void useSource(const QString& filePath);
 
     QMediaPlayer* m_player;
     QVideoSink* m_sink;

@@ -2,6 +2,7 @@
 
 #include "shell/ObjectNames.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -16,6 +17,7 @@ struct Script
     bool scripted = false;
     QQueue<MessageAnswer> answers;
     QQueue<QString> fileNames;
+    QQueue<int> chosenTypes;
     QStringList messages;
     QList<Dialogs::SaveRequest> saveDialogs;
 };
@@ -52,13 +54,42 @@ MessageAnswer askForReal(QWidget* parent, const QString& text, const QString& ti
     return MessageAnswer::Ok;
 }
 
-QString chooseForReal(QWidget* parent, const Dialogs::SaveRequest& request)
+QString shownFilter(const Dialogs::FileType& type)
+{
+    return QStringLiteral("%1 (%2)").arg(type.filterName, type.pattern);
+}
+
+// The index in the request's types of the dialog's selected filter, which
+// comes with or without its pattern ("CSV (*.csv)" or "CSV", as the dialog
+// shows it).
+int typeOfFilter(const Dialogs::SaveRequest& request, const QString& selected)
+{
+    const QList<Dialogs::FileType> types = request.types();
+    for (int i = 0; i < types.size(); ++i) {
+        if (selected == shownFilter(types.at(i)) || selected == types.at(i).filterName) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// The next queued file name and the filter chosen with it; "" when none is queued.
+std::pair<QString, int> nextScriptedName()
+{
+    if (script().fileNames.isEmpty()) {
+        return {};
+    }
+    return {script().fileNames.dequeue(), script().chosenTypes.dequeue()};
+}
+
+Dialogs::ChosenFile chooseForReal(QWidget* parent, const Dialogs::SaveRequest& request)
 {
     std::unique_ptr<QFileDialog> dialog(Dialogs::makeSaveDialog(parent, request));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog->selectedFiles().constFirst();
+    return chosenFile(request, dialog->selectedFiles().constFirst(),
+                      typeOfFilter(request, dialog->selectedNameFilter()));
 }
 
 } // namespace
@@ -71,21 +102,11 @@ QFileDialog* Dialogs::makeSaveDialog(QWidget* parent, const SaveRequest& request
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |
                        QFileDialog::DontUseNativeDialog);
-    QList<Dialogs::FileType> types{{request.filterName, request.pattern, request.defaultSuffix}};
-    types += request.otherTypes;
     QStringList filters;
-    for (const Dialogs::FileType& type : types) {
-        filters << QStringLiteral("%1 (%2)").arg(type.filterName, type.pattern);
+    for (const Dialogs::FileType& type : request.types()) {
+        filters << shownFilter(type);
     }
     dialog->setNameFilters(filters);
-    dialog->setDefaultSuffix(request.defaultSuffix);
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, filters, types](const QString& filter) {
-                         const qsizetype chosen = filters.indexOf(filter);
-                         if (chosen >= 0) {
-                             dialog->setDefaultSuffix(types.at(chosen).suffix);
-                         }
-                     });
     if (!request.proposedName.isEmpty()) {
         dialog->selectFile(request.proposedName);
     }
@@ -103,22 +124,25 @@ MessageAnswer Dialogs::message(QWidget* parent, const QString& text, const QStri
     return askForReal(parent, text, shownTitle, buttons);
 }
 
-QString Dialogs::saveFileName(QWidget* parent, const SaveRequest& request)
+QList<Dialogs::FileType> Dialogs::SaveRequest::types() const
 {
-    QString chosen;
-    if (script().scripted) {
-        script().saveDialogs << request;
-        chosen = script().fileNames.isEmpty() ? QString() : script().fileNames.dequeue();
-    } else {
-        chosen = chooseForReal(parent, request);
+    return QList<FileType>{{filterName, pattern, defaultSuffix}} + otherTypes;
+}
+
+Dialogs::ChosenFile Dialogs::saveFile(QWidget* parent, const SaveRequest& request)
+{
+    if (!script().scripted) {
+        return chooseForReal(parent, request);
     }
-    return chosen.isEmpty() ? chosen : withDefaultSuffix(chosen, request.defaultSuffix);
+    script().saveDialogs << request;
+    const auto [typed, chosenType] = nextScriptedName();
+    return typed.isEmpty() ? ChosenFile{} : chosenFile(request, typed, chosenType);
 }
 
 QString Dialogs::openFileName(QWidget* parent, const QString& title, const QString& filter)
 {
     if (script().scripted) {
-        return script().fileNames.isEmpty() ? QString() : script().fileNames.dequeue();
+        return nextScriptedName().first;
     }
     return QFileDialog::getOpenFileName(parent, title, QString(), filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
@@ -134,9 +158,10 @@ void Dialogs::queueAnswer(MessageAnswer answer)
     script().answers.enqueue(answer);
 }
 
-void Dialogs::queueFileName(const QString& name)
+void Dialogs::queueFileName(const QString& name, int chosenType)
 {
     script().fileNames.enqueue(name);
+    script().chosenTypes.enqueue(chosenType);
 }
 
 QStringList Dialogs::shownMessages()
@@ -155,14 +180,23 @@ void Dialogs::clearLog()
     script().saveDialogs.clear();
     script().answers.clear();
     script().fileNames.clear();
+    script().chosenTypes.clear();
 }
 
-QString withDefaultSuffix(const QString& fileName, const QString& suffix)
+Dialogs::ChosenFile chosenFile(const Dialogs::SaveRequest& request, const QString& typedName, int chosenType)
 {
-    if (suffix.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) {
-        return fileName;
+    const QList<Dialogs::FileType> types = request.types();
+    const QString name = QFileInfo(typedName).fileName();
+    for (const Dialogs::FileType& type : types) {
+        if (QDir::match(type.pattern, name)) {
+            return {typedName, type.suffix};
+        }
     }
-    return fileName + QLatin1Char('.') + suffix;
+    const Dialogs::FileType& chosen = types.at(qBound(0, chosenType, static_cast<int>(types.size()) - 1));
+    if (!QFileInfo(typedName).suffix().isEmpty()) {
+        return {typedName, chosen.suffix};
+    }
+    return {typedName + QLatin1Char('.') + chosen.suffix, chosen.suffix};
 }
 
 } // namespace qv

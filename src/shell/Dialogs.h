@@ -35,11 +35,17 @@ public:
         QString pattern;    // what the filter matches
         QString defaultSuffix;
         QString proposedName;       // "" proposes none
-        QList<FileType> otherTypes; // offered after the first; choosing one makes its suffix the default
+        QList<FileType> otherTypes; // offered after the first
+
+        QList<FileType> types() const; // the first, then the others
     };
-    // The chosen file name, with the default suffix added to a name typed
-    // without one; "" when cancelled.
-    static QString saveFileName(QWidget* parent, const SaveRequest& request);
+    struct ChosenFile
+    {
+        QString fileName; // "" when cancelled
+        QString suffix;   // of the type to write it as
+    };
+    // The file chosen in a save dialog and the type to write it as; see chosenFile().
+    static ChosenFile saveFile(QWidget* parent, const SaveRequest& request);
 
     // The existing file chosen in an open dialog showing `filter` ("PEM
     // certificates (*.pem *.crt)"); "" when cancelled.
@@ -51,13 +57,16 @@ public:
     // For tests.
     static void scriptAnswers(bool scripted);
     static void queueAnswer(MessageAnswer answer);
-    static void queueFileName(const QString& name);
-    static QStringList shownMessages(); // "<title>: <text>", in order
+    static void queueFileName(const QString& name, int chosenType = 0); // the index in types()
+    static QStringList shownMessages();                                 // "<title>: <text>", in order
     static QList<SaveRequest> shownSaveDialogs();
     static void clearLog();
 };
 
-// "report" -> "report.htm"; a name that has a suffix stays as it is.
-QString withDefaultSuffix(const QString& fileName, const QString& suffix);
+// What a save dialog's answer means: a name whose extension belongs to one
+// of the offered types is written as that type, whatever the filter; any
+// other name as the chosen type (`chosenType`, an index in types()), with
+// that type's suffix added when it has none ("export" -> "export.csv").
+Dialogs::ChosenFile chosenFile(const Dialogs::SaveRequest& request, const QString& typedName, int chosenType);
 
 } // namespace qv

@@ -8,11 +8,14 @@
 #include "shell/AboutDialog.h"
 #include "shell/BusyCaption.h"
 #include "shell/ClipPlayer.h"
+#include "shell/DesktopOpener.h"
 #include "shell/Dialogs.h"
+#include "shell/EvidenceDialog.h"
 #include "shell/FramePacer.h"
 #include "shell/Guarded.h"
 #include "shell/NotificationsDialog.h"
 #include "shell/ObjectNames.h"
+#include "shell/PageEvidenceDialog.h"
 #include "shell/ResultsFile.h"
 #include "shell/ScheduleDialog.h"
 #include "shell/SearchSourcesDialog.h"
@@ -25,16 +28,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
+#include <QTimer>
 
 namespace qv {
 
@@ -54,8 +57,9 @@ MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
     m_program.restore(&m_placement);
+    m_opener = new DesktopOpener(this);
     m_program.setReportOpener(
-        [](const QString& report) { QDesktopServices::openUrl(QUrl::fromLocalFile(report)); });
+        [this](const QString& report) { m_opener->open(QStringLiteral("The report"), report); });
     buildMenus();
     buildTabs();
     buildStatusBar();
@@ -118,9 +122,15 @@ void MainWindow::buildMenus()
               &MainWindow::openSearchSources),
           add(tools, objectNames::mnuSchedule, QStringLiteral("S&chedule..."), &MainWindow::openSchedule),
           add(tools, objectNames::mnuNotifications, QStringLiteral("&Notifications..."),
-              &MainWindow::showNotifications)}) {
+              &MainWindow::showNotifications),
+          add(tools, objectNames::mnuEvidence, QStringLiteral("&Evidence..."),
+              &MainWindow::openEvidenceSettings)}) {
         m_searchDependent.append({tool, WindowCommand::ChangeSettings});
     }
+    tools->addSeparator();
+    m_searchDependent.append({add(tools, objectNames::mnuPageEvidence, QStringLiteral("&Page Evidence..."),
+                                  &MainWindow::openPageEvidence),
+                              WindowCommand::ExportResults});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(objectNames::mnuHelp);
@@ -247,7 +257,7 @@ void MainWindow::viewFullReport()
     if (!QFileInfo::exists(m_program.reportPath())) {
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_program.reportPath()));
+    m_opener->open(QStringLiteral("The report"), m_program.reportPath());
 }
 
 void MainWindow::showNotifications()
@@ -293,21 +303,22 @@ void MainWindow::saveResultsPage()
         refreshCommands();
         return;
     }
-    writeChosenFile(saveResultsRequest(), m_lastSaveName,
-                    [this](const QString& target) { return copyReport(m_program.reportPath(), target); });
+    writeChosenFile(saveResultsRequest(), m_lastSaveName, [this](const Dialogs::ChosenFile& chosen) {
+        return copyReport(m_program.reportPath(), chosen.fileName);
+    });
 }
 
 // Asks for the file, remembers the name for the next time, writes it and
 // says why when that failed.
 void MainWindow::writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
-                                 const std::function<QString(const QString& target)>& write)
+                                 const std::function<QString(const Dialogs::ChosenFile& chosen)>& write)
 {
-    const QString target = Dialogs::saveFileName(this, request);
-    if (target.isEmpty()) {
+    const Dialogs::ChosenFile chosen = Dialogs::saveFile(this, request);
+    if (chosen.fileName.isEmpty()) {
         return;
     }
-    lastName = target;
-    const QString failure = write(target);
+    lastName = chosen.fileName;
+    const QString failure = write(chosen);
     if (!failure.isEmpty()) {
         Dialogs::message(this, failure, QString(), MessageButtons::Ok);
     }
@@ -329,8 +340,11 @@ void MainWindow::exportResults()
     if (!m_program.mayRun(WindowCommand::ExportResults)) {
         return;
     }
-    writeChosenFile(exportResultsRequest(), m_lastExportName,
-                    [this](const QString& target) { return writeResultsFile(m_program, target); });
+    writeChosenFile(exportResultsRequest(), m_lastExportName, [this](const Dialogs::ChosenFile& chosen) {
+        const ResultsFormat format =
+            chosen.suffix == QLatin1String("csv") ? ResultsFormat::Csv : ResultsFormat::Json;
+        return writeResultsFile(m_program, chosen.fileName, format);
+    });
 }
 
 Dialogs::SaveRequest MainWindow::exportResultsRequest() const
@@ -357,7 +371,7 @@ void MainWindow::refresh()
 
 void MainWindow::openHelp()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpPagePath()));
+    m_opener->open(QStringLiteral("The help page"), helpPagePath());
 }
 
 void MainWindow::showAbout()
@@ -374,6 +388,34 @@ void MainWindow::openWebAccess()
     if (m_program.mayRun(WindowCommand::ChangeSettings)) {
         WebAccessDialog(m_program.store(), this).exec();
     }
+}
+
+void MainWindow::openEvidenceSettings()
+{
+    if (m_program.mayRun(WindowCommand::ChangeSettings)) {
+        EvidenceDialog(m_program.store(), this).exec();
+    }
+}
+
+void MainWindow::openPageEvidence()
+{
+    if (!m_program.mayRun(WindowCommand::ExportResults)) {
+        return;
+    }
+    const int shown = m_results->TabStrip2->currentIndex();
+    if (shown < 0 || shown >= int(resultGroups().size())) {
+        return;
+    }
+    const ResultGroupInfo& group = resultGroups().at(std::size_t(shown));
+    const ListModel& pages = m_program.form().*group.pages;
+    const ListModel& texts = m_program.form().*group.texts;
+    const int row = pages.selected();
+    if (row < 0 || isKeywordHeader(pages.at(row), texts.at(row))) {
+        Dialogs::message(this, QStringLiteral("Select a page on the Results tab first."),
+                         QStringLiteral("Page Evidence"), MessageButtons::Ok);
+        return;
+    }
+    PageEvidenceDialog(pages.at(row), m_program.database(), this).exec();
 }
 
 void MainWindow::openSearchSources()
@@ -396,6 +438,15 @@ void MainWindow::endWithDesktopSession()
         guarded([&] { m_program.save(&m_placement); });
     }
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_clipsPrepared) {
+        m_clipsPrepared = true;
+        QTimer::singleShot(0, this, [this] { m_effects.prepareClips(); });
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

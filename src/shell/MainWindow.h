@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace qv {
 
+class DesktopOpener;
 class FramePacer;
 class Program;
 class ResultsTab;
@@ -38,7 +39,7 @@ public:
     // What File > Export Results... asks the file dialog.
     Dialogs::SaveRequest exportResultsRequest() const;
     void writeChosenFile(const Dialogs::SaveRequest& request, QString& lastName,
-                         const std::function<QString(const QString& target)>& write);
+                         const std::function<QString(const Dialogs::ChosenFile& chosen)>& write);
 
     // The File and View menus' commands.
     void newSession();
@@ -54,6 +55,9 @@ public:
     void openSearchSources();
     void openSchedule();
     void showNotifications();
+    void openEvidenceSettings();
+    // The timeline and evidence of the page selected on the Results tab's panel in front.
+    void openPageEvidence();
 
     // Says, in one message, what the restore found wrong (a settings file
     // set aside, a database that cannot be used); nothing when all is well.
@@ -71,6 +75,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first show prepares the search's clips once the window idles.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
@@ -91,11 +97,13 @@ private:
     ResultsTab* m_results = nullptr;
     QLabel* m_statusPanel = nullptr;
     FramePacer* m_pacer = nullptr;
+    DesktopOpener* m_opener = nullptr;
     QAction* m_statusBarAction = nullptr;
     QList<std::pair<QAction*, WindowCommand>> m_searchDependent;
     QString m_lastSaveName;
     QString m_lastExportName;
     bool m_closeAfterSearch = false;
+    bool m_clipsPrepared = false;
 };
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/Dialogs.h"
 #include "shell/WidgetKit.h"
+#include "shell/WindowSizing.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -65,24 +66,29 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     m_mailTo = lineEdit(QStringLiteral("txtMailTo"), settings.mailTo);
     m_mailFrom = lineEdit(QStringLiteral("txtMailFrom"), settings.mailFrom);
     m_command = lineEdit(QStringLiteral("txtCommand"), settings.command);
-    m_command->setPlaceholderText(
-        QStringLiteral("a program and its arguments; it reads the summary as JSON"));
     m_timeLimit = new QSpinBox;
     m_timeLimit->setObjectName(QStringLiteral("spnTimeLimit"));
     m_timeLimit->setRange(1, NotificationSettings::MaxTimeLimit);
     m_timeLimit->setSuffix(QStringLiteral(" s"));
     m_timeLimit->setValue(settings.timeLimitSeconds);
+    m_appriseInKeyring = settings.appriseInKeyring;
 
     auto* form = new QFormLayout;
     form->addRow(kit::caption(QStringLiteral("E-mail &to:"), m_mailTo), m_mailTo);
     form->addRow(kit::caption(QStringLiteral("E-mail &from:"), m_mailFrom), m_mailFrom);
     form->addRow(kit::caption(QStringLiteral("&Command:"), m_command), m_command);
+    form->addRow(QString(),
+                 kit::note(QStringLiteral("lblCommandHint"),
+                           QStringLiteral("A program and its arguments; it reads the summary as JSON.")));
     form->addRow(kit::caption(QStringLiteral("Time &limit for each:"), m_timeLimit), m_timeLimit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         const QString failure = save();
         if (failure.isEmpty()) {
+            if (!m_savedNote.isEmpty()) {
+                Dialogs::message(this, m_savedNote, QString(), MessageButtons::Ok);
+            }
             accept();
         } else {
             Dialogs::message(this, failure, QString(), MessageButtons::Ok);
@@ -94,9 +100,9 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     layout->addWidget(buildGroups(settings));
     layout->addWidget(m_desktop);
     layout->addLayout(form);
-    layout->addWidget(buildApprise());
+    layout->addWidget(buildApprise(settings.appriseInKeyring));
     layout->addWidget(buttons);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+    fitToWidth(*this, fontMetrics().averageCharWidth() * 70);
 }
 
 QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
@@ -113,14 +119,18 @@ QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
     return box;
 }
 
-QWidget* NotificationsDialog::buildApprise()
+QWidget* NotificationsDialog::buildApprise(bool keptInKeyring)
 {
     auto* box = new QGroupBox(QStringLiteral("Apprise URLs (chat and push services)"));
     box->setObjectName(QStringLiteral("fraApprise"));
-    const QStringList kept = maskSecrets(m_secrets.appriseUrls());
-    m_keptUrls = plainLabel(kept.isEmpty() ? QStringLiteral("None kept.")
-                                           : QStringLiteral("Kept: ") + kept.join(QStringLiteral(", ")),
-                            QStringLiteral("lblKeptUrls"));
+    const SecretsRead read = m_secrets.readAppriseUrls(keptInKeyring);
+    const QStringList kept = maskSecrets(read.urls);
+    QString keptText = kept.isEmpty() ? QStringLiteral("None kept.")
+                                      : QStringLiteral("Kept: ") + kept.join(QStringLiteral(", "));
+    if (!read.problem.isEmpty()) {
+        keptText = QStringLiteral("The kept URLs could not be read: %1.").arg(read.problem);
+    }
+    m_keptUrls = plainLabel(keptText, QStringLiteral("lblKeptUrls"));
     m_newUrls = new QPlainTextEdit;
     m_newUrls->setObjectName(QStringLiteral("txtNewUrls"));
     m_newUrls->setPlaceholderText(QStringLiteral("New URLs, one a line, replace the kept ones"));
@@ -130,7 +140,7 @@ QWidget* NotificationsDialog::buildApprise()
     column->addWidget(m_keptUrls);
     column->addWidget(m_newUrls);
     column->addWidget(m_forgetUrls);
-    column->addWidget(plainLabel(QStringLiteral("They are kept in ") + m_secrets.whereKept() +
+    column->addWidget(plainLabel(QStringLiteral("New URLs are kept in ") + m_secrets.whereKept() +
                                      QStringLiteral(", never in the settings file."),
                                  QStringLiteral("lblWhereKept")));
     return box;
@@ -150,12 +160,14 @@ NotificationSettings NotificationsDialog::shownSettings() const
     settings.mailFrom = m_mailFrom->text().trimmed();
     settings.command = m_command->text().trimmed();
     settings.timeLimitSeconds = m_timeLimit->value();
+    settings.appriseInKeyring = m_appriseInKeyring;
     return settings;
 }
 
 QString NotificationsDialog::save()
 {
-    const NotificationSettings settings = shownSettings();
+    m_savedNote.clear();
+    NotificationSettings settings = shownSettings();
     for (const QString& address : {settings.mailTo, settings.mailFrom}) {
         if (!address.isEmpty() && !isPlainMailAddress(address)) {
             return QStringLiteral("\"%1\" is not a plain e-mail address (name@example.org).").arg(address);
@@ -163,10 +175,12 @@ QString NotificationsDialog::save()
     }
     const QStringList urls = typedUrls(*m_newUrls);
     if (!urls.isEmpty() || m_forgetUrls->isChecked()) {
-        const QString failure = m_secrets.setAppriseUrls(urls);
-        if (!failure.isEmpty()) {
-            return QStringLiteral("The Apprise URLs were not kept: ") + failure + QLatin1Char('.');
+        const SecretsSaved saved = m_secrets.setAppriseUrls(urls);
+        if (!saved.failure.isEmpty()) {
+            return QStringLiteral("The Apprise URLs were not kept: ") + saved.failure + QLatin1Char('.');
         }
+        m_savedNote = saved.note;
+        settings.appriseInKeyring = m_appriseInKeyring = saved.inKeyring;
     }
     saveNotifications(m_store, settings);
     if (!m_store.sync()) {

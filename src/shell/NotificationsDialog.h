@@ -28,10 +28,12 @@ public:
 
     // Saves what the dialog shows; "" when done, else why not.
     QString save();
+    // After a save: the keyring could not take the URLs, so the file did.
+    QString savedNote() const { return m_savedNote; }
 
 private:
     QWidget* buildGroups(const NotificationSettings& settings);
-    QWidget* buildApprise();
+    QWidget* buildApprise(bool keptInKeyring);
     NotificationSettings shownSettings() const;
 
     SettingsStore& m_store;
@@ -45,6 +47,8 @@ private:
     QCheckBox* m_forgetUrls = nullptr;
     QLineEdit* m_command = nullptr;
     QSpinBox* m_timeLimit = nullptr;
+    bool m_appriseInKeyring = false;
+    QString m_savedNote;
 };
 
 } // namespace qv

@@ -54,6 +54,10 @@ inline const QString mnuSearchSources = QStringLiteral("mnuSearchSources");
 inline const QString mnuSchedule = QStringLiteral("mnuSchedule");
 // Tools > Notifications...
 inline const QString mnuNotifications = QStringLiteral("mnuNotifications");
+// Tools > Evidence...: whether and where the evidence archive is kept
+inline const QString mnuEvidence = QStringLiteral("mnuEvidence");
+// Tools > Page Evidence...: what the archive holds of one page
+inline const QString mnuPageEvidence = QStringLiteral("mnuPageEvidence");
 // Help
 inline const QString mnuHelp = QStringLiteral("mnuHelp");
 // Help > Help..: the online help page

@@ -10,20 +10,21 @@ namespace qv {
 
 namespace {
 
-QByteArray exportedContents(const Program& program, const QString& target)
+QByteArray exportedContents(const Program& program, ResultsFormat format)
 {
-    if (target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+    if (format == ResultsFormat::Csv) {
         return resultsCsv(program.form());
     }
     return resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
-                                        exitCode(program.exitStatus()), program.pageListings()});
+                                        exitCode(program.exitStatus()), program.pageListings(), true,
+                                        program.pageHistories(), program.reportPath()});
 }
 
 } // namespace
 
-QString writeResultsFile(const Program& program, const QString& target)
+QString writeResultsFile(const Program& program, const QString& target, ResultsFormat format)
 {
-    const QByteArray contents = exportedContents(program, target);
+    const QByteArray contents = exportedContents(program, format);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("%1 cannot be written: %2").arg(target, file.errorString());

@@ -17,7 +17,7 @@
 
 namespace qv {
 
-int runWindow(int& argc, char** argv)
+int runWindow(int& argc, char** argv, const QString& reportPath)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
@@ -45,7 +45,7 @@ int runWindow(int& argc, char** argv)
                              splash) &&
                          runStartupStep(
                              [&] {
-                                 program = std::make_unique<Program>(effects);
+                                 program = std::make_unique<Program>(effects, reportPath);
                                  window = std::make_unique<MainWindow>(*program, effects);
                              },
                              splash) &&

@@ -1,6 +1,7 @@
 #include "shell/ScheduleDialog.h"
 
 #include "shell/WidgetKit.h"
+#include "shell/WindowSizing.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -9,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -48,7 +51,10 @@ ScheduleDialog::ScheduleDialog(const QString& program, const QString& folder, QW
     m_crontab->setAccessibleName(QStringLiteral("Crontab line"));
     m_crontab->setReadOnly(true);
     m_crontab->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_crontab->setFixedHeight(m_crontab->fontMetrics().lineSpacing() * 3);
+    // One line, with room for the scroll bar a long line brings.
+    m_crontab->setFixedHeight(m_crontab->fontMetrics().lineSpacing() +
+                              2 * int(m_crontab->document()->documentMargin()) + 2 * m_crontab->frameWidth() +
+                              m_crontab->horizontalScrollBar()->sizeHint().height());
     m_crontab->hide();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Close);
@@ -67,7 +73,7 @@ ScheduleDialog::ScheduleDialog(const QString& program, const QString& folder, QW
     layout->addStretch(1);
     layout->addWidget(buttons);
     showInstalled();
-    resize(520, sizeHint().height());
+    fitToWidth(*this, 520);
 }
 
 QWidget* ScheduleDialog::buildChoices()
@@ -101,6 +107,7 @@ void ScheduleDialog::apply()
         id == Off ? m_schedule.unschedule() : m_schedule.schedule(Frequency(id), m_folder);
     showOutcome(outcome);
     m_now->setText(m_schedule.describe());
+    growToFit(*this);
 }
 
 void ScheduleDialog::showOutcome(const ScheduleOutcome& outcome)

@@ -7,6 +7,7 @@
 #include "shell/SettingsWriting.h"
 #include "shell/SourceTrial.h"
 #include "shell/WidgetKit.h"
+#include "sources/ReadySources.h"
 #include "sources/StoredSources.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -29,12 +31,63 @@ enum Column
     NameColumn,
     KindColumn,
     AddressColumn,
+    KeywordColumn,
+    ReadingColumn,
     ColumnCount
 };
 
-const QString CatalogueNote = QStringLiteral(
-    "The rows named after search engines are the engines of the classic web. Those services are long gone, "
-    "so their rows are turned off. Add a SearXNG instance or a feed, tick it, and Try it.");
+const QString SourcesNote = QStringLiteral(
+    "The ready rows at the top are other people's services that, by their own documentation, answer "
+    "without an account. They may change or refuse programs at any time: Try shows whether one answers "
+    "today. \"Local metasearch\" asks your own metasearch on this machine (scripts/local-metasearch.sh "
+    "start). An alert service delivers its results as a feed: add a Feed row with the alert's feed address "
+    "(no {query} in it) and, under Keyword, the keyword it serves (blank: all). The rows named after search "
+    "engines are the engines of the classic web, long gone, so they are off. Nothing is asked until you tick "
+    "it.");
+
+// What a new row shows: the local metasearch's address, an example of {query}.
+const QString ExampleAddress = LocalMetasearchAddress;
+
+QString kindHint(SourceKind kind)
+{
+    switch (kind) {
+    case SourceKind::ResultsPage:
+        return QStringLiteral("A results page. Reading: the parameter of the engine's redirect links that "
+                              "holds the real address (blank: uddg, u, url, q and the like).");
+    case SourceKind::SearxngJson:
+        return QStringLiteral("A SearXNG or searx instance's JSON answer (its address asks format=json).");
+    case SourceKind::Feed:
+        return QStringLiteral(
+            "An RSS or Atom feed. With {query} it is asked for each keyword; an alert's feed "
+            "address without {query} is fetched once per search, for the keyword under "
+            "Keyword (blank: all).");
+    case SourceKind::Json:
+        return QStringLiteral("A JSON answer. Reading: where the list of results is, then where the address "
+                              "is in each result, such as \"hits, url\" or \"data.children, data.url\".");
+    }
+    return {};
+}
+
+// The Reading column: a JSON row's two paths, a results page's parameter.
+QString readingOf(const SearchSource& source)
+{
+    if (source.kind == SourceKind::Json) {
+        const bool none = source.listPath.isEmpty() && source.addressPath.isEmpty();
+        return none ? QString() : source.listPath + QStringLiteral(", ") + source.addressPath;
+    }
+    return source.kind == SourceKind::ResultsPage ? source.linkParameter : QString();
+}
+
+void applyReading(SearchSource& source, const QString& reading)
+{
+    if (source.kind == SourceKind::Json) {
+        const qsizetype comma = reading.indexOf(u',');
+        source.listPath = (comma < 0 ? reading : reading.left(comma)).trimmed();
+        source.addressPath = comma < 0 ? QString() : reading.mid(comma + 1).trimmed();
+    } else if (source.kind == SourceKind::ResultsPage) {
+        source.linkParameter = reading.trimmed();
+    }
+}
 
 QComboBox* kindChoice(SourceKind kind, int row)
 {
@@ -44,9 +97,13 @@ QComboBox* kindChoice(SourceKind kind, int row)
     choice->addItem(QStringLiteral("Results page"), int(SourceKind::ResultsPage));
     choice->addItem(QStringLiteral("SearXNG JSON"), int(SourceKind::SearxngJson));
     choice->addItem(QStringLiteral("Feed"), int(SourceKind::Feed));
+    choice->addItem(QStringLiteral("JSON"), int(SourceKind::Json));
     choice->setCurrentIndex(choice->findData(int(kind)));
     return choice;
 }
+
+// Where the name cell keeps the row's description.
+constexpr int DescriptionRole = Qt::UserRole + 1;
 
 QTableWidgetItem* tickItem(bool enabled)
 {
@@ -75,23 +132,29 @@ SearchSourcesDialog::SearchSourcesDialog(SettingsStore& store, MainForm& form, Q
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    const LoadedSources loaded = loadSearchSources(store, catalogueSources());
+    const LoadedSources loaded = loadSearchSources(store, defaultSearchSources());
     // Rows the settings file holds but that cannot be read are dropped by OK.
     QLabel* leftOut = kit::note(QStringLiteral("sourcesLeftOut"), loaded.problems.join(QLatin1Char('\n')));
     leftOut->setVisible(!loaded.problems.isEmpty());
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(kit::note(QStringLiteral("catalogueNote"), CatalogueNote));
+    layout->addWidget(kit::note(QStringLiteral("catalogueNote"), SourcesNote));
     layout->addWidget(leftOut);
     auto* tableRow = new QHBoxLayout;
     tableRow->addWidget(buildTable(), 1);
     tableRow->addWidget(buildRowButtons());
     layout->addLayout(tableRow, 1);
+    m_rowHint = kit::note(QStringLiteral("sourceHint"), QString());
+    layout->addWidget(m_rowHint);
     layout->addWidget(buildTryRow());
+    m_tryResult = kit::note(QStringLiteral("tryResult"), QString());
+    m_tryResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_tryResult);
     layout->addWidget(m_buttons);
 
     showRows(loaded.sources);
-    resize(760, 460);
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this] { showRowHint(); });
+    resize(960, 580);
 }
 
 SearchSourcesDialog::~SearchSourcesDialog() = default;
@@ -102,7 +165,8 @@ QWidget* SearchSourcesDialog::buildTable()
     m_table->setObjectName(QStringLiteral("sourcesTable"));
     m_table->setAccessibleName(QStringLiteral("Search sources"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("On"), QStringLiteral("Name"), QStringLiteral("Kind"),
-                                        QStringLiteral("Address template")});
+                                        QStringLiteral("Address"), QStringLiteral("Keyword"),
+                                        QStringLiteral("Reading")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->setVisible(false);
@@ -112,7 +176,9 @@ QWidget* SearchSourcesDialog::buildTable()
     header->setSectionResizeMode(OnColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(KindColumn, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
-    m_table->setColumnWidth(NameColumn, 130);
+    m_table->setColumnWidth(NameColumn, 140);
+    m_table->setColumnWidth(KeywordColumn, 90);
+    m_table->setColumnWidth(ReadingColumn, 130);
     return m_table;
 }
 
@@ -127,11 +193,27 @@ QWidget* SearchSourcesDialog::buildRowButtons()
         column->addWidget(button);
     };
     add(QStringLiteral("sourceAdd"), QStringLiteral("&Add"), [this] { addRow(); });
+    column->addWidget(buildReadyButton());
     add(QStringLiteral("sourceRemove"), QStringLiteral("&Remove"), [this] { removeRow(); });
     add(QStringLiteral("sourceMoveUp"), QStringLiteral("Move &Up"), [this] { moveRow(-1); });
     add(QStringLiteral("sourceMoveDown"), QStringLiteral("Move &Down"), [this] { moveRow(1); });
     column->addStretch(1);
     return buttons;
+}
+
+QWidget* SearchSourcesDialog::buildReadyButton()
+{
+    QPushButton* ready = kit::button(QStringLiteral("sourceAddReady"), QStringLiteral("Add Read&y Row"));
+    auto* menu = new QMenu(ready);
+    const SearchSources rows = readySources();
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const SearchSource row = rows.at(index);
+        QAction* action = menu->addAction(row.name);
+        action->setObjectName(QStringLiteral("readyRow%1").arg(index + 1));
+        connect(action, &QAction::triggered, this, [this, row] { appendRow(row); });
+    }
+    ready->setMenu(menu);
+    return ready;
 }
 
 QWidget* SearchSourcesDialog::buildTryRow()
@@ -143,12 +225,9 @@ QWidget* SearchSourcesDialog::buildTryRow()
     m_query->setObjectName(QStringLiteral("tryQuery"));
     m_try = kit::button(QStringLiteral("sourceTry"), QStringLiteral("&Try"));
     connect(m_try, &QPushButton::clicked, this, &SearchSourcesDialog::trySelected);
-    m_tryResult = kit::note(QStringLiteral("tryResult"), QString());
-    m_tryResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(kit::caption(QStringLiteral("&Query:"), m_query));
-    layout->addWidget(m_query);
+    layout->addWidget(m_query, 1);
     layout->addWidget(m_try);
-    layout->addWidget(m_tryResult, 1);
     return tryRow;
 }
 
@@ -163,9 +242,28 @@ void SearchSourcesDialog::showRows(const SearchSources& sources)
 void SearchSourcesDialog::setRow(int row, const SearchSource& source)
 {
     m_table->setItem(row, OnColumn, tickItem(source.enabled));
-    m_table->setItem(row, NameColumn, new QTableWidgetItem(source.name));
-    m_table->setCellWidget(row, KindColumn, kindChoice(source.kind, row));
+    auto* name = new QTableWidgetItem(source.name);
+    name->setData(DescriptionRole, source.description);
+    m_table->setItem(row, NameColumn, name);
+    QComboBox* kind = kindChoice(source.kind, row);
+    connect(kind, &QComboBox::currentIndexChanged, this, [this] { showRowHint(); });
+    m_table->setCellWidget(row, KindColumn, kind);
     m_table->setItem(row, AddressColumn, new QTableWidgetItem(source.addressTemplate));
+    m_table->setItem(row, KeywordColumn, new QTableWidgetItem(source.keyword));
+    m_table->setItem(row, ReadingColumn, new QTableWidgetItem(readingOf(source)));
+}
+
+// The selected row's own line, then what its kind reads.
+void SearchSourcesDialog::showRowHint()
+{
+    const int row = m_table->currentRow();
+    if (row < 0) {
+        m_rowHint->clear();
+        return;
+    }
+    const SearchSource source = rowAt(row);
+    const QString hint = kindHint(source.kind);
+    m_rowHint->setText(source.description.isEmpty() ? hint : source.description + u'\n' + hint);
 }
 
 SearchSource SearchSourcesDialog::rowAt(int row) const
@@ -177,6 +275,11 @@ SearchSource SearchSourcesDialog::rowAt(int row) const
     source.addressTemplate = itemText(*m_table, row, AddressColumn).trimmed();
     if (auto* choice = qobject_cast<QComboBox*>(m_table->cellWidget(row, KindColumn))) {
         source.kind = SourceKind(choice->currentData().toInt());
+    }
+    source.keyword = itemText(*m_table, row, KeywordColumn).trimmed();
+    applyReading(source, itemText(*m_table, row, ReadingColumn));
+    if (const QTableWidgetItem* name = m_table->item(row, NameColumn)) {
+        source.description = name->data(DescriptionRole).toString();
     }
     return source;
 }
@@ -192,11 +295,16 @@ SearchSources SearchSourcesDialog::rows() const
 
 void SearchSourcesDialog::addRow()
 {
+    appendRow(SearchSource{QString(), SourceKind::SearxngJson, ExampleAddress, true});
+    m_table->editItem(m_table->item(m_table->rowCount() - 1, NameColumn));
+}
+
+void SearchSourcesDialog::appendRow(const SearchSource& source)
+{
     const int row = m_table->rowCount();
     m_table->setRowCount(row + 1);
-    setRow(row, SearchSource{QString(), SourceKind::SearxngJson, QString(), true});
+    setRow(row, source);
     m_table->selectRow(row);
-    m_table->editItem(m_table->item(row, NameColumn));
 }
 
 void SearchSourcesDialog::removeRow()

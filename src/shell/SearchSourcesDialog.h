@@ -18,8 +18,10 @@ class SettingsStore;
 class SourceTrial;
 
 // Tools > Search Sources...: the places a modern search asks, in their
-// order, each ticked on or off, with its name, kind and address template.
-// Try asks the selected row once. OK checks every row, then writes them to
+// order, each ticked on or off, with its name, kind, address, the keyword
+// it serves and what its kind reads. Add Ready Row adds one of the ready
+// rows, turned off. Try asks the selected row once and lists the first
+// links that came back. OK checks every row, then writes them to
 // the settings store, which the next Start Search reads.
 class SearchSourcesDialog : public QDialog
 {
@@ -37,12 +39,15 @@ public:
 private:
     QWidget* buildTable();
     QWidget* buildRowButtons();
+    QWidget* buildReadyButton();
     QWidget* buildTryRow();
     void showRows(const SearchSources& sources);
     void setRow(int row, const SearchSource& source);
     SearchSource rowAt(int row) const;
 
+    void showRowHint();
     void addRow();
+    void appendRow(const SearchSource& source);
     void removeRow();
     void moveRow(int step);
     void trySelected();
@@ -56,6 +61,7 @@ private:
     QLineEdit* m_query = nullptr;
     QPushButton* m_try = nullptr;
     QLabel* m_tryResult = nullptr;
+    QLabel* m_rowHint = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     std::unique_ptr<SourceTrial> m_trial;
     bool m_rejectAfterTry = false;

@@ -3,6 +3,7 @@
 #include "core/SilentEffects.h"
 #include "session/SourceReplies.h"
 #include "settings/WebAccessSettings.h"
+#include "sources/SearchSource.h"
 #include "sources/TrySource.h"
 #include "web/ModernFetcher.h"
 #include "web/ModernPageSource.h"
@@ -64,6 +65,11 @@ QString SourceTrial::run(const SearchSource& source, const QString& queryText)
 {
     if (m_state->running) {
         return {};
+    }
+    if (!m_state->modern && sourceProblem(source).isEmpty() &&
+        source.addressTemplate.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive)) {
+        return QStringLiteral("This address is https, and https needs the modern web: turn it on in "
+                              "Tools > Web Access..., then Try again.");
     }
     m_state->running = true;
     const SourceFetch fetch =

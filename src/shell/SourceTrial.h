@@ -25,7 +25,8 @@ public:
     SourceTrial(const SourceTrial&) = delete;
     SourceTrial& operator=(const SourceTrial&) = delete;
 
-    // One line for the user: how many links came back, or why none did.
+    // For the user: how many links came back and the first of them, or why
+    // none did. The classic fetch does not ask https addresses.
     QString run(const SearchSource& source, const QString& queryText);
     bool isRunning() const;
     // Ends a modern fetch that waits at once; a classic one ends at its time-out.

@@ -5,6 +5,7 @@
 #include "shell/SettingsWriting.h"
 #include "shell/WidgetKit.h"
 #include "sources/PagesFoundBefore.h"
+#include "shell/WindowSizing.h"
 #include "web/TlsTrust.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ WebAccessDialog::WebAccessDialog(SettingsStore& store, QWidget* parent) : QDialo
     showDefaultConnections();
     connect(m_modernWeb, &QCheckBox::toggled, this, &WebAccessDialog::showDefaultConnections);
     connect(m_modernWeb, &QCheckBox::toggled, m_pagesFoundBefore, &QWidget::setEnabled);
-    resize(520, sizeHint().height());
+    fitToWidth(*this, 520);
 }
 
 QWidget* WebAccessDialog::buildInputs()
@@ -115,6 +116,7 @@ void WebAccessDialog::showDefaultConnections()
     WebAccessSettings unset = chosen();
     unset.connections = 0;
     m_connections->setSpecialValueText(QStringLiteral("Default (%1)").arg(unset.effectiveConnections()));
+    m_connections->updateGeometry(); // its size hint follows the text, but the layout must be told
 }
 
 void WebAccessDialog::browseForCaFile()

@@ -2,6 +2,7 @@
 
 #include "app/ProgramFiles.h"
 #include "core/StepFailure.h"
+#include "session/SearchSession.h"
 #include "shell/ClipPlayer.h"
 #include "shell/Dialogs.h"
 
@@ -75,6 +76,16 @@ void WidgetEffects::loadClip(Animation animation, const QString& fileName)
         throw StepFailure(FailureKind::FileWrite, QStringLiteral("File not found: ") + fileName);
     }
     player(animation)->load(path);
+}
+
+void WidgetEffects::prepareClips()
+{
+    if (m_widgets.searchAnim != nullptr) {
+        m_widgets.searchAnim->prepare(clipPath(SearchingClip));
+    }
+    if (m_widgets.Animation2 != nullptr) {
+        m_widgets.Animation2->prepare(clipPath(VerifyingClip));
+    }
 }
 
 void WidgetEffects::playClip(Animation animation)

@@ -41,6 +41,8 @@ public:
     void setProgressLabel(const QString& caption) override;
     void repaintList(const ListModel& list) override;
     void loadClip(Animation animation, const QString& fileName) override;
+    // Sets up the clips a search plays, ahead of the search (see ClipPlayer::prepare).
+    void prepareClips();
     void playClip(Animation animation) override;
     void stopClip(Animation animation) override;
     void unloadClip(Animation animation) override;

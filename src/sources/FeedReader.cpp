@@ -1,8 +1,6 @@
 #include "sources/AnswerChecks.h"
 #include "sources/SearchSource.h"
 
-#include <QUrl>
-#include <QUrlQuery>
 #include <QXmlStreamReader>
 
 namespace qv {
@@ -118,14 +116,9 @@ private:
 
 QString unwrappedLink(const QString& link)
 {
-    const QUrlQuery query{QUrl(link)};
-    for (const QString& key : {QStringLiteral("url"), QStringLiteral("q")}) {
-        const QString value = query.queryItemValue(key, QUrl::FullyDecoded);
-        if (isWebAddress(value)) {
-            return value;
-        }
-    }
-    return link;
+    static const QStringList parameters{QStringLiteral("url"), QStringLiteral("q")};
+    const QString address = wrappedAddress(link, parameters);
+    return address.isEmpty() ? link : address;
 }
 
 SourceAnswer readFeed(const QString& body, const SearchSource& source, int httpStatus)

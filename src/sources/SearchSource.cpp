@@ -1,6 +1,7 @@
 #include "sources/SearchSource.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace qv {
 
@@ -18,6 +19,7 @@ const QList<KindName>& kindNames()
         {SourceKind::ResultsPage, QStringLiteral("results-page")},
         {SourceKind::SearxngJson, QStringLiteral("searxng-json")},
         {SourceKind::Feed, QStringLiteral("feed")},
+        {SourceKind::Json, QStringLiteral("json")},
     };
     return names;
 }
@@ -62,12 +64,57 @@ QString templateProblem(const QString& addressTemplate)
     return {};
 }
 
+bool hasFixedAddress(const SearchSource& source)
+{
+    return source.kind == SourceKind::Feed && !source.addressTemplate.contains(QueryPlaceholder);
+}
+
+bool servesKeyword(const SearchSource& source, const QString& keyword)
+{
+    const QString served = source.keyword.trimmed();
+    return served.isEmpty() || served.compare(keyword.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QStringList pathMembers(const QString& path)
+{
+    const QString trimmed = path.trimmed();
+    return trimmed.isEmpty() ? QStringList() : trimmed.split(u'.');
+}
+
+namespace {
+
+QString pathsProblem(const SearchSource& source)
+{
+    if (source.addressPath.trimmed().isEmpty()) {
+        return QStringLiteral("A JSON source names the address inside each result (such as url).");
+    }
+    for (const QString& path : {source.listPath, source.addressPath}) {
+        const QStringList members = pathMembers(path);
+        if (std::any_of(members.begin(), members.end(), [](const QString& m) { return m.isEmpty(); })) {
+            return QStringLiteral("The path \"%1\" has an empty member name.").arg(path.trimmed());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 QString sourceProblem(const SearchSource& source)
 {
     if (source.name.trimmed().isEmpty()) {
         return QStringLiteral("The source has no name.");
     }
-    return templateProblem(source.addressTemplate);
+    if (hasFixedAddress(source)) {
+        return startsWithHttpScheme(source.addressTemplate)
+                   ? QString()
+                   : QStringLiteral("The address must begin with http:// or https://.");
+    }
+    if (const QString problem = templateProblem(source.addressTemplate); !problem.isEmpty()) {
+        return source.addressTemplate.contains(QueryPlaceholder)
+                   ? problem
+                   : problem + QStringLiteral(" Only a feed may have an address without it.");
+    }
+    return source.kind == SourceKind::Json ? pathsProblem(source) : QString();
 }
 
 QString expandTemplate(const QString& addressTemplate, const QString& queryText)

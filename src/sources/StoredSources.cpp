@@ -4,9 +4,26 @@
 #include "settings/SettingsStore.h"
 #include "settings/StoredNumbers.h"
 
+#include <array>
+
 namespace qv {
 
 namespace {
+
+// The fields added after the first four: rows kept before them read them as "".
+struct OptionalField
+{
+    SettingKey key;
+    QString SearchSource::*member;
+};
+
+constexpr std::array OptionalFields{
+    OptionalField{SettingKey::SourceKeyword, &SearchSource::keyword},
+    OptionalField{SettingKey::SourceListPath, &SearchSource::listPath},
+    OptionalField{SettingKey::SourceAddressPath, &SearchSource::addressPath},
+    OptionalField{SettingKey::SourceLinkParameter, &SearchSource::linkParameter},
+    OptionalField{SettingKey::SourceAbout, &SearchSource::description},
+};
 
 bool readsAsOn(const QString& text)
 {
@@ -42,6 +59,9 @@ LoadedSources loadSearchSources(SettingsStore& store, const SearchSources& defau
         source.name = store.read(SettingKey::SourceName, row);
         source.addressTemplate = store.read(SettingKey::SourceAddress, row);
         source.enabled = readsAsOn(store.read(SettingKey::SourceOn, row));
+        for (const OptionalField& field : OptionalFields) {
+            source.*field.member = store.read(field.key, row);
+        }
         loaded.sources.append(source);
     }
     return loaded;
@@ -56,6 +76,9 @@ void saveSearchSources(SettingsStore& store, const SearchSources& sources)
         store.write(SettingKey::SourceKind, sourceKindName(source.kind), row);
         store.write(SettingKey::SourceAddress, source.addressTemplate, row);
         store.write(SettingKey::SourceOn, source.enabled ? QStringLiteral("1") : QStringLiteral("0"), row);
+        for (const OptionalField& field : OptionalFields) {
+            store.write(field.key, source.*field.member, row);
+        }
     }
 }
 

@@ -39,8 +39,14 @@ QString trySummary(const SourceAnswer& answer)
         return answer.message;
     }
     const qsizetype count = answer.links.size();
-    return count == 1 ? QStringLiteral("1 link came back.")
-                      : QStringLiteral("%1 links came back.").arg(count);
+    QString summary = count == 1 ? QStringLiteral("1 link came back:")
+                      : count <= TryLinksShown
+                          ? QStringLiteral("%1 links came back:").arg(count)
+                          : QStringLiteral("%1 links came back; the first %2:").arg(count).arg(TryLinksShown);
+    for (const QString& link : answer.links.mid(0, TryLinksShown)) {
+        summary += u'\n' + link;
+    }
+    return summary;
 }
 
 } // namespace qv

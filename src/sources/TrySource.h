@@ -27,7 +27,11 @@ SourceFetch fetchThrough(PageSource& web);
 // it), whether or not it is ticked, and reads its answer.
 SourceAnswer trySource(const SearchSource& source, const QString& queryText, const SourceFetch& fetch);
 
-// One line for the user: how many links came back, or why none did.
+// How many of the links trySummary lists.
+inline constexpr qsizetype TryLinksShown = 5;
+
+// For the user: how many links came back and, a line each, the first of
+// them; or why none did.
 QString trySummary(const SourceAnswer& answer);
 
 } // namespace qv

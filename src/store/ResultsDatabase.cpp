@@ -596,6 +596,15 @@ void ResultsDatabase::OneCommit::rollBack()
     }
 }
 
+void ResultsDatabase::operation(bool writing, const std::function<void(PreparedStatements&)>& work)
+{
+    Connection& c = *m_connection;
+    PreparedTransaction transaction =
+        c.transaction(writing ? c.forWriting() : c.forReading(), Nesting::Savepoint);
+    work(c.sql());
+    transaction.commit();
+}
+
 QList<Record> ResultsDatabase::records(Table table)
 {
     Connection& c = *m_connection;

@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class PreparedStatements;
+
 enum class Table
 {
     Current,
@@ -77,6 +79,11 @@ public:
 
     // Every record of the table in stored order.
     QList<Record> records(Table table);
+
+    // Runs `work` on the file's connection as one operation, all or nothing,
+    // inside a OneCommit's transaction while one lives: for the tables that
+    // other parts of the program keep beside Current and Gone.
+    void operation(bool writing, const std::function<void(PreparedStatements&)>& work);
 
     // The operations run while one lives share one transaction, which the
     // first of them begins (taking the write lock) and commit() ends: the

@@ -94,6 +94,7 @@ void SessionComparison::absenceWalk(const QString& keyword)
                         m_database.AddRecord(Table::Gone, {record.URL, keyword, std::nullopt});
                     }
                 });
+                tell(keyword, record.URL, PageVerdict::Gone, QStringLiteral("no longer listed"), false);
             });
         } catch (const StepFailure& failure) {
             m_failures.walkCut(keyword, failure.description());
@@ -171,10 +172,12 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
             m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
         });
         reportRow(ResultGroup::New);
+        tell(keyword, address, PageVerdict::New, excerpt);
     } else if (history->inCurrent) {
         // The record keeps the keyword it was stored with.
         sortInto(ResultGroup::Current);
         reportRow(ResultGroup::Current);
+        tell(keyword, address, PageVerdict::StillThere, excerpt);
     } else {
         sortInto(ResultGroup::Returned);
         store(commit, address, [&] {
@@ -182,6 +185,7 @@ void SessionComparison::confirmed(const QString& keyword, const QString& address
             m_database.AddRecord(Table::Current, {address, keyword, std::nullopt});
         });
         reportRow(ResultGroup::Returned);
+        tell(keyword, address, PageVerdict::Returned, excerpt);
     }
 }
 
@@ -202,6 +206,10 @@ bool SessionComparison::notConfirmed(const QString& keyword, const QString& addr
     } else if (history->inGone) {
         // Counted again for every attempt that fetched the page without the keyword.
         store(commit, address, [&] { m_database.IncrementChecks(Field::URL, address, Table::Gone); });
+        if (!retry) {
+            // Still gone: the report shows nothing of it, the timeline notes the search.
+            tell(keyword, address, PageVerdict::Gone, QStringLiteral("still gone"), false);
+        }
     }
     return retry;
 }
@@ -229,6 +237,24 @@ void SessionComparison::moveToGone(PageCommit& commit, const QString& keyword, c
     m_rule.step([&] { (m_form.*gone.pages).append(address); });
     m_rule.step([&] { (m_form.*gone.texts).append(note); });
     m_rule.step([&] { m_report.appendEntryRow(ResultGroup::Removed, address, note); });
+    tell(keyword, address, PageVerdict::Gone, note);
+}
+
+void SessionComparison::tell(const QString& keyword, const QString& address, PageVerdict verdict,
+                             const QString& text, bool reported)
+{
+    if (!m_outcomes) {
+        return;
+    }
+    PageOutcome outcome{address, keyword, verdict, {}, {}};
+    (verdict == PageVerdict::Gone ? outcome.reason : outcome.excerpt) = text;
+    m_outcomes->pageChecked(outcome);
+    if (!reported) {
+        return;
+    }
+    if (const std::optional<PageHistorySummary> history = m_outcomes->historyOf(address)) {
+        m_rule.step([&] { m_report.appendTimelineRow(address, *history); });
+    }
 }
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PageOutcomes.h"
+
 #include <QString>
 #include <optional>
 
@@ -36,6 +38,9 @@ public:
     bool notConfirmed(const QString& keyword, const QString& address, bool pageEmpty, bool firstAttempt);
     void failedFetch(const QString& keyword, const QString& address);
 
+    // Told of each page's outcome from now on; none when null.
+    void setOutcomeSink(PageOutcomeSink* sink) { m_outcomes = sink; }
+
 private:
     struct PageHistory
     {
@@ -49,6 +54,9 @@ private:
     template <typename Change> void store(PageCommit& commit, const QString& address, Change&& change);
     bool listed(const QString& address) const;
     void moveToGone(PageCommit& commit, const QString& keyword, const QString& address, const QString& note);
+    // `reported`: the page has a row in the report, and its history goes beside it.
+    void tell(const QString& keyword, const QString& address, PageVerdict verdict, const QString& text = {},
+              bool reported = true);
 
     MainForm& m_form;
     ResultsDatabase& m_database;
@@ -57,6 +65,7 @@ private:
     HistoryFailures& m_failures;
     const bool m_readable;
     const bool m_writable;
+    PageOutcomeSink* m_outcomes = nullptr;
 };
 
 } // namespace qv

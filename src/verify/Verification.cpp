@@ -4,6 +4,7 @@
 #include "core/ExpectedPages.h"
 #include "core/FailureRule.h"
 #include "core/MainForm.h"
+#include "core/PageOutcomes.h"
 #include "core/PageSource.h"
 #include "core/StepFailure.h"
 #include "core/TextSearch.h"
@@ -28,7 +29,9 @@ public:
         : m_context(context), m_form(context.form), m_report(report), m_unchecked(unchecked),
           m_rule(FailureRule::Verification, context.pause),
           m_comparison(context.form, database, report, m_rule, failures)
-    {}
+    {
+        m_comparison.setOutcomeSink(context.outcomes);
+    }
 
     void run()
     {
@@ -171,6 +174,10 @@ private:
         m_rule.step([&] { m_report.appendUncheckedRow(address, m_keyword, reason); });
         if (m_unchecked) {
             m_rule.step([&] { m_unchecked->append(UncheckedPage{address, m_keyword, reason}); });
+        }
+        if (m_context.outcomes) {
+            m_context.outcomes->pageChecked(
+                PageOutcome{address, m_keyword, PageVerdict::Unchecked, {}, reason});
         }
     }
 

@@ -21,7 +21,10 @@ struct FetchedPage
     FetchResult result;         // what the modern fetch came to, without its text; default elsewhere
     ReachFailure reachFailure = ReachFailure::None; // as PageSource::reachFailure tells it
 
-    qsizetype heldBytes() const { return text.size() * qsizetype(sizeof(QChar)); }
+    qsizetype heldBytes() const
+    {
+        return text.size() * qsizetype(sizeof(QChar)) + (result.exchange ? result.exchange->body.size() : 0);
+    }
 };
 
 // Fetches pages without waiting for them; several may be open at once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FetchedExchange.h"
+
 #include <QString>
 
 namespace qv {
@@ -20,6 +22,9 @@ struct FetchResult
     int status = 0;       // the final answer's status code, 0 when none came
     QString statusLine;   // "HTTP/1.1 200 OK", "" when no answer came
     QString finalAddress; // the address the last redirect led to
+
+    // What was sent and got back, when the fetcher keeps it.
+    SharedExchange exchange;
 };
 
 // The fetch status as the window and the verbose run show it: the status

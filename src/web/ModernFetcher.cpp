@@ -8,6 +8,8 @@
 #include "web/ReplyReasons.h"
 #include "web/TlsTrust.h"
 
+#include <QDateTime>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -47,6 +49,44 @@ bool isRedirectFailure(QNetworkReply::NetworkError error)
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
 }
 
+// The server's address when the address names it by number and no proxy
+// stands between; Qt does not tell which address it connected to otherwise.
+QString literalAddressOf(const QUrl& url, bool throughProxy)
+{
+    const QHostAddress host(url.host());
+    return throughProxy || host.isNull() ? QString() : host.toString();
+}
+
+// The request for the final address as HTTP/1.1 would carry it: what this
+// fetch set, and the Host and Accept-Encoding that Qt adds.
+QByteArray requestHeadOf(const QUrl& url, const QNetworkRequest& request, bool throughProxy)
+{
+    QByteArray target =
+        throughProxy ? url.toEncoded(QUrl::RemoveFragment)
+                     : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty()) {
+        target = "/";
+    }
+    QByteArray head = "GET " + target + " HTTP/1.1\r\n";
+    head += "Host: " + url.host(QUrl::EncodeUnicode).toLatin1();
+    if (url.port() != -1) {
+        head += ':' + QByteArray::number(url.port());
+    }
+    head += "\r\n";
+    for (const QByteArray& name : request.rawHeaderList()) {
+        head += name + ": " + request.rawHeader(name) + "\r\n";
+    }
+    head += "Accept-Encoding: gzip, deflate\r\n";
+    return head;
+}
+
+// Qt undoes gzip and deflate when it asked for them itself, as it does here.
+bool hasContentCoding(const QNetworkReply& reply)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
+}
+
 FetchResult unchecked(const QString& address, const QString& reason)
 {
     FetchResult result;
@@ -72,6 +112,9 @@ struct ModernFetcher::OpenFetch
     QObject context;
     QTimer deadline;
     QByteArray body;
+    QString requestedAddress;
+    QDateTime startedAt;
+    QStringList redirects;
     QStringList tlsErrors;
     Completion completion;
     bool throughProxy = false;
@@ -93,6 +136,7 @@ struct ModernFetcher::State
     FetchResult resultOf(OpenFetch& fetch) const;
     QString failureOf(const OpenFetch& fetch, int status) const;
     QString shortBodyReason(const OpenFetch& fetch) const;
+    SharedExchange exchangeOf(const OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
     ModernFetcher& owner;
@@ -101,6 +145,7 @@ struct ModernFetcher::State
     QSslConfiguration tls;
     QString userAgent;
     int timeOutMs;
+    bool keepExchanges = false;
     std::vector<std::unique_ptr<OpenFetch>> open;
     // Ended fetches, deleted by the reaper once their reply's signals are
     // over: a reply must not be deleted inside its own finished signal.
@@ -151,6 +196,8 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
                              fetch.tlsErrors.append(error.errorString());
                          }
                      });
+    QObject::connect(reply, &QNetworkReply::redirected, &fetch.context,
+                     [&fetch](const QUrl& next) { fetch.redirects.append(next.toString()); });
     QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
     fetch.deadline.setSingleShot(true);
     fetch.deadline.setTimerType(Qt::PreciseTimer);
@@ -242,7 +289,34 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
         result.text =
             decodedPageText(fetch.body, reply.header(QNetworkRequest::ContentTypeHeader).toByteArray());
     }
+    if (keepExchanges && result.status > 0 && !fetch.cancelled && !fetch.timedOut) {
+        result.exchange = exchangeOf(fetch);
+    }
     return result;
+}
+
+// Qt sends a request of its own making and hands out the body with its
+// content coding undone: the request head is rebuilt from the headers this
+// fetch set, and the body is kept as Qt gave it.
+SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
+{
+    const QNetworkReply& reply = *fetch.reply;
+    auto exchange = std::make_shared<FetchedExchange>();
+    exchange->requestedAddress = fetch.requestedAddress;
+    exchange->finalAddress = reply.url().toString();
+    exchange->redirects = fetch.redirects;
+    exchange->fetchedAt = fetch.startedAt;
+    exchange->ipAddress = literalAddressOf(reply.url(), manager.proxy().type() == QNetworkProxy::HttpProxy);
+    exchange->requestHead =
+        requestHeadOf(reply.url(), reply.request(), manager.proxy().type() == QNetworkProxy::HttpProxy);
+    exchange->requestRebuilt = true;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    exchange->statusLine = statusLineOf(reply, status).toUtf8();
+    exchange->responseHeaders = reply.rawHeaderPairs();
+    exchange->body = fetch.body;
+    exchange->bodyDecoded = hasContentCoding(reply);
+    exchange->bodyCut = fetch.capped;
+    return exchange;
 }
 
 void ModernFetcher::State::finish(OpenFetch& fetch)
@@ -293,6 +367,11 @@ void ModernFetcher::setTimeOut(int milliseconds)
     m_state->timeOutMs = milliseconds;
 }
 
+void ModernFetcher::keepExchanges(bool keep)
+{
+    m_state->keepExchanges = keep;
+}
+
 void ModernFetcher::start(const QString& address, Completion completion)
 {
     State& s = *m_state;
@@ -307,6 +386,8 @@ void ModernFetcher::start(const QString& address, Completion completion)
     }
     auto fetch = std::make_unique<OpenFetch>();
     fetch->completion = std::move(completion);
+    fetch->requestedAddress = address;
+    fetch->startedAt = QDateTime::currentDateTimeUtc();
     fetch->throughProxy = s.manager.proxy().type() == QNetworkProxy::HttpProxy;
     fetch->reply = s.manager.get(s.requestFor(url));
     OpenFetch& started = *fetch;

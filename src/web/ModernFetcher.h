@@ -45,6 +45,9 @@ public:
     // an empty host goes direct.
     void setProxy(const QString& host, quint16 port);
     void setTimeOut(int milliseconds);
+    // Whether each result that got an answer carries its exchange (the
+    // request, the status line, the headers and the body as they came).
+    void keepExchanges(bool keep);
 
     // Starts fetching the address; the completion gets the result.
     void start(const QString& address, Completion completion);

@@ -28,6 +28,7 @@ public:
     // What the last fetch came to: outcome, reason, status line, final address.
     const FetchResult& lastResult() const { return m_last; }
     QString uncheckedReason() const override;
+    SharedExchange lastExchange() const override { return m_last.exchange; }
 
     // Ends the waiting fetch (and every other open fetch of the fetcher).
     void stop();

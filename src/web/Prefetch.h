@@ -44,6 +44,7 @@ public:
     ReachFailure reachFailure() const override { return m_lastReachFailure; }
     // What the fetch of the page handed out last came to, without its text.
     const FetchResult& lastResult() const { return m_lastResult; }
+    SharedExchange lastExchange() const override { return m_lastResult.exchange; }
 
     // Cancels every open fetch at once: the page waited for comes out
     // unchecked, "stopped", and nothing starts until the next list.

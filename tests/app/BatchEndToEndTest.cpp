@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -204,6 +207,102 @@ private Q_SLOTS:
         QVERIFY(paths.waitForFinished(10000));
         QVERIFY(paths.readAllStandardOutput().contains(
             QStringLiteral("Results database: %1/QVN.mdb\n").arg(userFolder).toUtf8()));
+    }
+
+    // With --folder the report lives beside the folder's history: two
+    // folders keep two reports, and the run and its notifier name the one
+    // it wrote.
+    void eachFolderKeepsItsOwnReport()
+    {
+        storeSetup({QStringLiteral("acme")});
+        const QString told = m_folders->work() + QStringLiteral("/told.json");
+        const QString notifier = m_folders->work() + QStringLiteral("/notifier.sh");
+        {
+            QFile script(notifier);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\ncat >\"$(dirname \"$0\")/told.json\"\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner));
+            SettingsStore store;
+            store.WriteSetting(QStringLiteral("Notifications"), QStringLiteral("Command"), notifier);
+            store.WriteSetting(QStringLiteral("Notifications"), QStringLiteral("Groups"),
+                               QStringLiteral("new still_there"));
+            QVERIFY(store.sync());
+        }
+        const QString first = m_folders->work() + QStringLiteral("/first");
+        const QString second = m_folders->work() + QStringLiteral("/second");
+        auto searchIn = [&](const QString& folder) {
+            QFile::remove(told);
+            const ChildOutcome outcome =
+                runBatch({QStringLiteral("--json"), QStringLiteral("--folder"), folder});
+            const QString reportPath = folder + QStringLiteral("/results.html");
+            const QStringList lines = outcome.errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QFile toldFile(told);
+            const bool toldRead = toldFile.open(QIODevice::ReadOnly);
+            const QJsonObject document = QJsonDocument::fromJson(outcome.output.toUtf8()).object();
+            const QJsonObject notified = QJsonDocument::fromJson(toldFile.readAll()).object();
+            return outcome.exitCode == 0 && lines.size() >= 2 &&
+                   lines.at(lines.size() - 2) == QStringLiteral("Report: ") + reportPath &&
+                   document.value(QStringLiteral("report")).toString() == reportPath && toldRead &&
+                   notified.value(QStringLiteral("report")).toString() == reportPath;
+        };
+        auto contentsOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+        };
+
+        QVERIFY(searchIn(first));
+        QVERIFY(searchIn(second));
+        const QByteArray secondReport = contentsOf(second + QStringLiteral("/results.html"));
+        QVERIFY(secondReport.contains(m_web->url(QStringLiteral("/p1.html")).toUtf8()));
+        QVERIFY(searchIn(first)); // its second round: Still There
+        QCOMPARE(contentsOf(second + QStringLiteral("/results.html")), secondReport);
+        QVERIFY(contentsOf(first + QStringLiteral("/results.html")) != secondReport);
+        QVERIFY(!QFile::exists(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html")));
+
+        // Without a folder named, the report stays the per-user folder's.
+        QVERIFY(runBatch().exitCode == 0);
+        QVERIFY(QFile::exists(m_folders->dataHome() + QStringLiteral("/Quorvane/results.html")));
+    }
+
+    // --paths says where a run started so keeps its files, and makes nothing.
+    void pathsNameTheFolderAndMakeNothing_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("folder"); // under the work folder; "" the per-user folder
+        QTest::addColumn<bool>("reportInFolder");
+        QTest::newRow("--folder, missing") << QStringList{"--folder", "not/yet"} << "/not/yet" << true;
+        QTest::newRow("--user-folder, missing") << QStringList{"--user-folder"} << "" << true;
+        QTest::newRow("plain") << QStringList() << "/" << false;
+    }
+
+    void pathsNameTheFolderAndMakeNothing()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, folder);
+        QFETCH(bool, reportInFolder);
+        const QString userFolder = m_folders->dataHome() + QStringLiteral("/Quorvane");
+        const QString start = folder.isEmpty()               ? userFolder
+                              : folder == QLatin1String("/") ? m_folders->work()
+                                                             : m_folders->work() + folder;
+        QProcess paths;
+        paths.setWorkingDirectory(m_folders->work());
+        paths.start(QStringLiteral(QUORVANE_BINARY), QStringList{QStringLiteral("--paths")} + options);
+        QVERIFY(paths.waitForFinished(10000));
+        QCOMPARE(paths.exitCode(), 0);
+        const QString text = QString::fromUtf8(paths.readAllStandardOutput());
+        const bool missing = !QFileInfo(start).isDir();
+        QVERIFY2(text.contains(QStringLiteral("Start folder:     ") + start +
+                               (missing ? QStringLiteral(" (missing: made at the start)") : QString())),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Results database: ") + start + QStringLiteral("/QVN.mdb\n")),
+                 qPrintable(text));
+        const QString report = (reportInFolder ? start : userFolder) + QStringLiteral("/results.html");
+        QVERIFY2(text.contains(QStringLiteral("Report:           ") + report + QLatin1Char('\n')),
+                 qPrintable(text));
+        QCOMPARE(QFileInfo(start).isDir(), !missing);
+        QVERIFY(!QFile::exists(userFolder));
     }
 
     void aFolderThatCannotBeMadeIsRefused()

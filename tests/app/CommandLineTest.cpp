@@ -48,6 +48,19 @@ private Q_SLOTS:
             << CommandLine::Refuse;
         QTest::newRow("folder without its name")
             << QStringList{QStringLiteral("--schedule"), QStringLiteral("--folder")} << CommandLine::Refuse;
+        QTest::newRow("evidence") << QStringList{QStringLiteral("--evidence"),
+                                                 QStringLiteral("http://a.example/")}
+                                  << CommandLine::ShowEvidence;
+        QTest::newRow("evidence in a folder")
+            << QStringList{QStringLiteral("--evidence"), QStringLiteral("http://a.example/"),
+                           QStringLiteral("--folder"), QStringLiteral("/tmp/x")}
+            << CommandLine::ShowEvidence;
+        QTest::newRow("evidence with batch")
+            << QStringList{QStringLiteral("--evidence"), QStringLiteral("http://a.example/"),
+                           QStringLiteral("--batch")}
+            << CommandLine::Refuse;
+        QTest::newRow("evidence without its address")
+            << QStringList{QStringLiteral("--evidence")} << CommandLine::Refuse;
     }
 
     void actions()

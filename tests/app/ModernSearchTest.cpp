@@ -133,6 +133,12 @@ private Q_SLOTS:
                    "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title>"
                    "<entry><link href=\"http://127.0.0.1:1/url?sa=t&amp;url=%1\"/></entry>"
                    "<entry><link href=\"%2\"/></entry></feed>");
+        QTest::newRow("general JSON at the row's paths")
+            << SourceKind::Json << QByteArray("application/json")
+            << QStringLiteral("{\"hits\":[{\"url\":\"%1\"},{\"url\":null},{\"url\":\"%2\"}]}");
+        QTest::newRow("results page, redirect links unwrapped")
+            << SourceKind::ResultsPage << QByteArray("text/html")
+            << QStringLiteral("<a href=\"/l/?uddg=%1&amp;rut=1\">one</a><a href=\"%2\">two</a>");
     }
 
     void sourcesOfEachKindFeedTheCandidates()
@@ -143,10 +149,14 @@ private Q_SLOTS:
         const QString p1 = url(QStringLiteral("/p1.html"));
         const QString p2 = url(QStringLiteral("/p2.html"));
         const QString encodedP1 = QString::fromLatin1(QUrl::toPercentEncoding(p1));
-        const QString answer = answerTemplate.arg(kind == SourceKind::Feed ? encodedP1 : p1, p2);
+        const bool wrapped = answerTemplate.contains(QStringLiteral("=%1"));
+        const QString answer = answerTemplate.arg(wrapped ? encodedP1 : p1, p2);
         m_web->setPage(QStringLiteral("/ask?q=acme"), answer.toUtf8(), contentType);
 
-        const auto run = search({source(kind, QStringLiteral("/ask?q={query}"))});
+        SearchSource asked = source(kind, QStringLiteral("/ask?q={query}"));
+        asked.listPath = QStringLiteral("hits");
+        asked.addressPath = QStringLiteral("url");
+        const auto run = search({asked});
         Program& program = run->program;
         QVERIFY2(program.searchWarnings().isEmpty(), qPrintable(program.searchWarnings().join(u'\n')));
         QCOMPARE(program.form().results.entries(), (QStringList{Keyword, p1, p2}));
@@ -157,6 +167,68 @@ private Q_SLOTS:
         QCOMPARE(storedUrls(program, Table::Current), (QStringList{p1, p2}));
         QCOMPARE(program.exitStatus(), ExitStatus::Ran);
         QVERIFY(program.uncheckedPages().isEmpty());
+        for (const QByteArray& request : m_web->requests()) {
+            QVERIFY2(!request.contains("/url?") && !request.contains("/l/?"), request.constData());
+        }
+    }
+
+    // An alert's feed has one address and no query: it is fetched once per
+    // search, and its links join the passes of the keyword it serves.
+    void aFixedFeedJoinsThePassesItServes_data()
+    {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QStringList>("results");
+
+        const QString p1 = QStringLiteral("/p1.html");
+        const QString p2 = QStringLiteral("/p2.html");
+        // A link already among the candidates is not taken again.
+        QTest::newRow("every keyword") << "" << QStringList{"acme", p1, "widgetco", p2};
+        QTest::newRow("the second keyword") << "WidgetCo" << QStringList{"acme", "widgetco", p2, p1};
+        QTest::newRow("a keyword not searched") << "other" << QStringList{"acme", "widgetco", p2};
+    }
+    void aFixedFeedJoinsThePassesItServes()
+    {
+        QFETCH(QString, served);
+        QFETCH(QStringList, results);
+        m_web->setPage(
+            QStringLiteral("/alerts/feeds/17/42"),
+            QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Alert</title>"
+                           "<item><link>%1</link></item></channel></rss>")
+                .arg(url(QStringLiteral("/p1.html")))
+                .toUtf8(),
+            "application/rss+xml");
+        m_web->setPage(QStringLiteral("/ask?q=widgetco"),
+                       "{\"results\":[{\"url\":\"" + url(QStringLiteral("/p2.html")).toUtf8() + "\"}]}");
+        SearchSource alerts = source(SourceKind::Feed, QStringLiteral("/alerts/feeds/17/42"));
+        alerts.name = QStringLiteral("Alerts");
+        alerts.keyword = served;
+        SearchSource finder = source(SourceKind::SearxngJson, QStringLiteral("/ask?q={query}"));
+        finder.keyword = QStringLiteral("widgetco");
+
+        auto run = std::make_unique<Run>();
+        run->program.restore(nullptr);
+        run->program.form().trademarks.append(QStringLiteral("acme"));
+        run->program.form().trademarks.append(QStringLiteral("widgetco"));
+        run->program.save(nullptr);
+        run.reset();
+        run = search({finder, alerts});
+
+        QStringList shown;
+        for (const QString& entry : run->program.form().results.entries()) {
+            shown << (entry.startsWith(url(QString())) ? entry.mid(url(QString()).size()) : entry);
+        }
+        QCOMPARE(shown, results);
+        int feedFetches = 0;
+        for (const QByteArray& request : m_web->requests()) {
+            feedFetches += request.startsWith("GET /alerts/feeds/17/42 ") ? 1 : 0;
+            QVERIFY2(!request.startsWith("GET /ask?q=acme "), request.constData());
+        }
+        QCOMPARE(feedFetches, served == u"other" ? 0 : 1);
+        const QString warnings = run->program.searchWarnings().join(u'\n');
+        QCOMPARE(
+            warnings.contains(QStringLiteral("Alerts serves the keyword \"other\", which is not among the "
+                                             "keywords searched")),
+            served == u"other");
     }
 
     // p2 is stored from a first search; the second one's source does not

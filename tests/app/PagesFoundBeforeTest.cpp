@@ -97,9 +97,13 @@ private:
 
     static QList<GroupedPage> groupedPages(const Program& program)
     {
-        const QByteArray json =
-            resultsJson(program.form(), {program.uncheckedPages(), program.warnings(),
-                                         exitCode(program.exitStatus()), program.pageListings()});
+        const QByteArray json = resultsJson(program.form(), {program.uncheckedPages(),
+                                                             program.warnings(),
+                                                             exitCode(program.exitStatus()),
+                                                             program.pageListings(),
+                                                             true,
+                                                             {},
+                                                             program.reportPath()});
         const QJsonObject groups = QJsonDocument::fromJson(json).object().value(u"groups").toObject();
         QList<GroupedPage> pages;
         for (const QString& key : groups.keys()) {

@@ -142,6 +142,10 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(sources.size(), 2);
+        // The alert's feed has one address, for the keyword.
+        const SearchSource* alerts = sourceNamed(sources, AlertFeedSourceName);
+        QVERIFY(alerts && hasFixedAddress(*alerts));
+        QCOMPARE(alerts->keyword, Keyword);
 
         const Ports& ports = web.ports();
         const auto page = [&](Site site, const char* path) {
@@ -344,6 +348,7 @@ private Q_SLOTS:
         const QString blog = url(Site::Blog, "/");
         const QString review = url(Site::Blog, "/2024/kettle-review.html");
         const QString thread = url(Site::Forum, "/thread/42.html");
+        // Only the alert's feed, at its fixed address, lists the thread.
         const QList<Expected> rounds{
             {sorted({shop, offers, blog}), {}, {}, {}},
             {{review}, sorted({shop, blog}), {offers}, {}},

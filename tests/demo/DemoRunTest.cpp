@@ -11,6 +11,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
@@ -110,6 +111,20 @@ private:
 private Q_SLOTS:
     void init() { m_folders = std::make_unique<TestFolders>(); }
     void cleanup() { m_folders.reset(); }
+
+    // Help is all that --help does: no demo folder is made for it.
+    void helpMakesNothing()
+    {
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(QStringLiteral(DEMO_BINARY), {QStringLiteral("--help")});
+        const ChildOutcome outcome = awaitChild(process);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.output.startsWith(QStringLiteral("Usage: quorvane-demo")),
+                 qPrintable(outcome.output));
+        QVERIFY2(outcome.output.contains(QStringLiteral("--batch")), qPrintable(outcome.output));
+        QVERIFY(!QFileInfo::exists(demoFolders().root()));
+    }
 
     // Four headless searches through the launcher, each a process of its
     // own, walk the demo's pages through every result group, while the

@@ -48,8 +48,8 @@ private Q_SLOTS:
 
         const QDir root(prefix.path());
         for (const char* file :
-             {"bin/quorvane", "share/quorvane/Filecopy.avi", "share/quorvane/search.avi",
-              "share/quorvane/help/index.html", "share/quorvane/icons/logo.png",
+             {"bin/quorvane", "libexec/quorvane/quorvane-keyring", "share/quorvane/Filecopy.avi",
+              "share/quorvane/search.avi", "share/quorvane/help/index.html", "share/quorvane/icons/logo.png",
               "share/applications/quorvane.desktop", "share/icons/hicolor/scalable/apps/quorvane.svg",
               "share/icons/hicolor/48x48/apps/quorvane.png",
               "share/icons/hicolor/256x256/apps/quorvane.png"}) {

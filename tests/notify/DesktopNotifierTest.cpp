@@ -2,13 +2,14 @@
 
 #include "PrivateBus.h"
 #include "core/MainForm.h"
+#include "core/ResultGroups.h"
 #include "notify/AfterSearchNotifications.h"
 #include "notify/NotificationSettings.h"
 #include "notify/SearchSummary.h"
 #include "support/TestFolders.h"
-#include "core/ResultGroups.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTest>
@@ -21,7 +22,7 @@ namespace {
 // The freedesktop notification service, as a desktop offers it: it keeps
 // what it was asked to show and, like a user clicking, answers with the
 // action it was offered.
-class NotificationService : public QObject
+class NotificationService : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -46,6 +47,7 @@ public:
     }
 
     bool clickAction = true;
+    QString refusal; // answered as an error when set
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
@@ -54,6 +56,10 @@ public Q_SLOTS:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap&, int)
     {
+        if (!refusal.isEmpty()) {
+            sendErrorReply(QDBusError::Failed, refusal);
+            return 0;
+        }
         {
             QMutexLocker lock(&m_mutex);
             m_summary = summary;
@@ -166,6 +172,49 @@ private Q_SLOTS:
         QTRY_COMPARE(opened, QStringList{summary.reportPath});
         QTest::qWait(100);
         QCOMPARE(opened.size(), 1); // the other program's action opened nothing
+    }
+
+    // A headless run ends right after the search: nothing would be there
+    // to open the report, so no action is offered; the body names it. A
+    // report that was not written is offered by no one.
+    void anActionOnlyWhereItCanBeCarriedOut_data()
+    {
+        QTest::addColumn<bool>("withOpener");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("reportLine");
+        QTest::newRow("headless") << false << "/home/u/results.html"
+                                  << "The report: /home/u/results.html";
+        QTest::newRow("report not written") << true << ""
+                                            << "The report could not be written.";
+    }
+
+    void anActionOnlyWhereItCanBeCarriedOut()
+    {
+        QFETCH(bool, withOpener);
+        QFETCH(QString, report);
+        QFETCH(QString, reportLine);
+        ServiceOnBus onBus(m_bus);
+        DesktopNotifier notifier(m_bus.connect(QStringLiteral("client")));
+        QStringList opened;
+        if (withOpener) {
+            notifier.setReportOpener([&opened](const QString& path) { opened << path; });
+        }
+        SearchSummary summary = summaryWithAPage(QStringLiteral("http://a.example/"));
+        summary.reportPath = report;
+        QCOMPARE(notifier.notify(summary, 5), QString());
+        QCOMPARE(onBus.service->actions(), QStringList());
+        QVERIFY2(onBus.service->body().endsWith(reportLine), qPrintable(onBus.service->body()));
+        QTest::qWait(100);
+        QCOMPARE(opened, QStringList());
+    }
+
+    void aRefusalIsSaidInOneSentence()
+    {
+        ServiceOnBus onBus(m_bus);
+        onBus.service->refusal = QStringLiteral("Too many notifications.");
+        DesktopNotifier notifier(m_bus.connect(QStringLiteral("client")));
+        QCOMPARE(notifier.notify(summaryWithAPage(QStringLiteral("http://a.example/")), 5),
+                 QStringLiteral("The desktop notification was not shown: Too many notifications."));
     }
 
     void aServerThatReadsMarkupGetsEscapedText()

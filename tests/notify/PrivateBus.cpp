@@ -4,7 +4,7 @@
 
 namespace qv::test {
 
-PrivateBus::PrivateBus()
+PrivateBus::PrivateBus(const QString& servicesFolder, int startTimeoutMs)
 {
     const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
@@ -14,8 +14,11 @@ PrivateBus::PrivateBus()
     file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                "<busconfig><type>session</type><listen>unix:dir=" +
-               m_folder.path().toUtf8() +
-               "</listen>"
+               m_folder.path().toUtf8() + "</listen>" +
+               (servicesFolder.isEmpty() ? QByteArray()
+                                         : "<servicedir>" + servicesFolder.toUtf8() + "</servicedir>") +
+               "<limit name=\"service_start_timeout\">" + QByteArray::number(startTimeoutMs) +
+               "</limit>"
                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     file.close();

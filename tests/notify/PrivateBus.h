@@ -7,12 +7,14 @@
 
 namespace qv::test {
 
-// A session bus of the test's own: a dbus-daemon with no services to
-// activate, listening in a temporary folder, stopped when this goes.
+// A session bus of the test's own: a dbus-daemon listening in a temporary
+// folder, stopped when this goes. It activates no services but those of
+// servicesFolder, and gives up on one that has not started within
+// startTimeoutMs.
 class PrivateBus
 {
 public:
-    PrivateBus();
+    explicit PrivateBus(const QString& servicesFolder = {}, int startTimeoutMs = 25000);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

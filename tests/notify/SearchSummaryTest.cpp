@@ -147,6 +147,20 @@ private Q_SLOTS:
         QVERIFY(!summary.isEmpty());
         QCOMPARE(summary.title(), QStringLiteral("Quorvane: searches were missed"));
     }
+
+    // What an earlier run could not send is worth telling by itself too.
+    void unsentNoticesAloneAreWorthTelling()
+    {
+        MainForm form;
+        SearchSummary summary = summarizeSearch(form, {ResultGroup::New}, "/r.html");
+        summary.unsentNotices = {
+            QStringLiteral("2026-12-01T03:00:00: The Apprise notification was not sent")};
+        QVERIFY(!summary.isEmpty());
+        QCOMPARE(summary.title(), QStringLiteral("Quorvane: earlier notifications were not sent"));
+        QVERIFY(summary.text().contains(
+            QStringLiteral("Earlier runs could not send everything: 2026-12-01T03:00:00: "
+                           "The Apprise notification was not sent.\n")));
+    }
 };
 
 QTEST_GUILESS_MAIN(SearchSummaryTest)

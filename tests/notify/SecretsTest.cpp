@@ -43,11 +43,11 @@ private Q_SLOTS:
         SecretStore secrets;
         QCOMPARE(secrets.filePath(), folders.configHome() + QStringLiteral("/Quorvane/Quorvane.secrets"));
         QCOMPARE(secrets.whereKept(), secrets.filePath());
-        QCOMPARE(secrets.setAppriseUrls(Urls), QString());
+        QCOMPARE(secrets.setAppriseUrls(Urls).failure, QString());
         QCOMPARE(modeBits(secrets.filePath()), mode_t(0600));
         QCOMPARE(SecretStore().appriseUrls(), Urls);
 
-        QCOMPARE(secrets.setAppriseUrls({}), QString());
+        QCOMPARE(secrets.setAppriseUrls({}).failure, QString());
         QCOMPARE(SecretStore().appriseUrls(), QStringList());
     }
 
@@ -60,14 +60,14 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
         QVERIFY(::chmod(QFile::encodeName(secrets.filePath()).constData(), 0644) == 0);
-        QCOMPARE(secrets.setAppriseUrls(Urls), QString());
+        QCOMPARE(secrets.setAppriseUrls(Urls).failure, QString());
         QCOMPARE(modeBits(secrets.filePath()), mode_t(0600));
     }
 
     void theSettingsFileHoldsNoSecret()
     {
         test::TestFolders folders;
-        QCOMPARE(SecretStore().setAppriseUrls(Urls), QString());
+        QCOMPARE(SecretStore().setAppriseUrls(Urls).failure, QString());
         NotificationSettings settings;
         settings.groups = {ResultGroup::New, ResultGroup::Removed, ResultGroup::Returned};
         settings.mailTo = QStringLiteral("watch@example.org");

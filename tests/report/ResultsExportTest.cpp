@@ -146,7 +146,17 @@ private Q_SLOTS:
             {{QStringLiteral("http://slow.example/"), QStringLiteral("acme"), QStringLiteral("time-out")}},
             {QStringLiteral("no search engine answered for bolt")},
             3,
-            listed};
+            listed,
+            true,
+            {{QStringLiteral("http://a.example/1"),
+              PageHistorySummary{QStringLiteral("urn:uuid:6f1c2a8e-0d4b-4c55-9d8e-1b2a3c4d5e6f"),
+                                 QDateTime(QDate(2026, 12, 24), QTime(9, 30), Qt::UTC), 0, 0}}},
+            QStringLiteral("/home/me/trade names/results.html")};
+        QJsonObject kept = page(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
+                                QStringLiteral("an <acme> kettle"), listed);
+        kept.insert(QStringLiteral("record_id"),
+                    QStringLiteral("urn:uuid:6f1c2a8e-0d4b-4c55-9d8e-1b2a3c4d5e6f"));
+        kept.insert(QStringLiteral("first_seen"), QStringLiteral("2026-12-24T09:30:00Z"));
 
         const QJsonObject document = parsed(resultsJson(form, outcome));
 
@@ -157,8 +167,7 @@ private Q_SLOTS:
              QJsonObject{
                  {QStringLiteral("new"),
                   group(QStringLiteral("New This Time"),
-                        {page(QStringLiteral("acme"), QStringLiteral("http://a.example/1"),
-                              QStringLiteral("an <acme> kettle"), listed),
+                        {kept,
                          page(QStringLiteral("acme"), QStringLiteral("http://a.example/2"),
                               QStringLiteral("acme & co"), listed),
                          page(QStringLiteral("bolt"), QStringLiteral("http://b.example/"),
@@ -175,7 +184,8 @@ private Q_SLOTS:
              QJsonArray{page(QStringLiteral("acme"), QStringLiteral("http://slow.example/"),
                              QStringLiteral("time-out"), listed, QStringLiteral("reason"))}},
             {QStringLiteral("warnings"), QJsonArray{QStringLiteral("no search engine answered for bolt")}},
-            {QStringLiteral("exit_status"), 3}};
+            {QStringLiteral("exit_status"), 3},
+            {QStringLiteral("report"), QStringLiteral("/home/me/trade names/results.html")}};
         QCOMPARE(document, expected);
         if (modernWeb) {
             const QJsonObject first = document.value(u"groups").toObject().value(u"new").toObject();
@@ -215,7 +225,7 @@ private Q_SLOTS:
         const QString lone = QStringLiteral("http://a.example/") + QChar(0xD800) + QStringLiteral("x");
         fill(form.listNew, form.listNewText, {{{}, QStringLiteral("acme")}, {lone, QStringLiteral("acme")}});
         const SearchOutcome outcome{
-            {{lone, QStringLiteral("acme"), QStringLiteral("time-out")}}, {QStringLiteral("at ") + lone}, 0};
+            {{lone, QStringLiteral("acme"), QStringLiteral("time-out")}}, {QStringLiteral("at ") + lone}, 0, nullptr, true, {}, {}};
 
         const QByteArray json = resultsJson(form, outcome);
 

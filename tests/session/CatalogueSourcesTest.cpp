@@ -2,8 +2,10 @@
 
 #include "core/EngineHosts.h"
 #include "session/EngineCatalogue.h"
+#include "sources/ReadySources.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace qv;
 
@@ -28,6 +30,15 @@ private Q_SLOTS:
             QCOMPARE(expandTemplate(source.addressTemplate, QStringLiteral("acme widgets")),
                      EngineAddress(row, EngineHosts::defaultHost(row.tag), QStringLiteral("acme%20widgets")));
         }
+    }
+
+    // A settings file without rows offers the ready rows first, all off.
+    void theDefaultsAreTheReadyRowsThenTheCatalogueAllOff()
+    {
+        const SearchSources defaults = defaultSearchSources();
+        QCOMPARE(defaults, readySources() + catalogueSources());
+        QVERIFY(
+            std::none_of(defaults.begin(), defaults.end(), [](const SearchSource& s) { return s.enabled; }));
     }
 
     void addressesWrittenOut()

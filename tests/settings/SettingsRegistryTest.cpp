@@ -137,8 +137,8 @@ private Q_SLOTS:
         QTest::newRow("an engine the catalogue lacks")
             << "```ini\n[Engines]\ngoogle=www.google.com\n```" << QStringList{"[Engines] google"};
         QTest::newRow("an unknown section, in a block and in the text")
-            << "```ini\n[Proxy]\nHost=x\n```\nsee `[Evidence]`"
-            << QStringList{"[Proxy]", "[Proxy] Host", "`[Evidence]`"};
+            << "```ini\n[Proxy]\nHost=x\n```\nsee `[Archive]`"
+            << QStringList{"[Proxy]", "[Proxy] Host", "`[Archive]`"};
         QTest::newRow("the pattern names are no sections")
             << "```ini\n[<list>]\nItems=1\n```" << QStringList{"[<list>]", "[<list>] Items"};
     }

@@ -2,11 +2,18 @@
 #include "shell/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -74,13 +81,30 @@ class ExportResultsTest : public QObject
         h().open();
     }
 
-    QString exportTo(const QString& typed)
+    QString exportTo(const QString& typed, int chosenType = 0)
+    {
+        const QString folder = exportFolder();
+        Dialogs::queueFileName(typed.isEmpty() ? QString() : folder + QLatin1Char('/') + typed, chosenType);
+        h().window().findChild<QAction*>(QStringLiteral("mnuExportResults"))->trigger();
+        return folder;
+    }
+
+    QString exportFolder()
     {
         const QString folder = h().folders().work() + QStringLiteral("/exported");
         QDir().mkpath(folder);
-        Dialogs::queueFileName(typed.isEmpty() ? QString() : folder + QLatin1Char('/') + typed);
-        h().window().findChild<QAction*>(QStringLiteral("mnuExportResults"))->trigger();
         return folder;
+    }
+
+    // The one file exported, checked to hold CSV or the JSON document.
+    void verifyExported(const QString& folder, const QString& writtenAs, bool csv)
+    {
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{writtenAs});
+        const QByteArray written = contentsOf(folder + QLatin1Char('/') + writtenAs);
+        QCOMPARE(written.startsWith("\"group\",\"keyword\",\"address\",\"excerpt\"\r\n"), csv);
+        QJsonParseError error;
+        QJsonDocument::fromJson(written, &error);
+        QCOMPARE(error.error == QJsonParseError::NoError, !csv);
     }
 
 private Q_SLOTS:
@@ -105,28 +129,114 @@ private Q_SLOTS:
         QVERIFY(Dialogs::shownMessages().isEmpty());
     }
 
-    void theNameChoosesTheType_data()
+    // The chosen filter decides, unless the name has the other type's extension.
+    void theFilterOrTheNameChoosesTheType_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter"); // 0 JSON, 1 CSV
         QTest::addColumn<QString>("writtenAs");
         QTest::addColumn<bool>("csv");
-        QTest::newRow("no suffix: JSON") << "results"
-                                         << "results.json" << false;
-        QTest::newRow("json") << "r.json"
-                              << "r.json" << false;
-        QTest::newRow("csv") << "r.csv"
-                             << "r.csv" << true;
-        QTest::newRow("CSV in capitals") << "R.CSV"
-                                         << "R.CSV" << true;
+        QTest::newRow("no suffix, JSON") << "results" << 0 << "results.json" << false;
+        QTest::newRow("no suffix, CSV") << "export3" << 1 << "export3.csv" << true;
+        QTest::newRow("json, JSON") << "r.json" << 0 << "r.json" << false;
+        QTest::newRow("json, CSV") << "r.json" << 1 << "r.json" << false;
+        QTest::newRow("csv, JSON") << "r.csv" << 0 << "r.csv" << true;
+        QTest::newRow("csv, CSV") << "r.csv" << 1 << "r.csv" << true;
+        QTest::newRow("CSV in capitals, JSON") << "R.CSV" << 0 << "R.CSV" << true;
+        QTest::newRow("another extension, CSV") << "r.txt" << 1 << "r.txt" << true;
+        QTest::newRow("another extension, JSON") << "r.txt" << 0 << "r.txt" << false;
+        QTest::newRow("a dot in the folder only, CSV") << "v1.2/export" << 1 << "v1.2/export.csv" << true;
     }
 
-    void theNameChoosesTheType()
+    void theFilterOrTheNameChoosesTheType()
     {
         QFETCH(QString, typed);
+        QFETCH(int, filter);
         QFETCH(QString, writtenAs);
         QFETCH(bool, csv);
         openWithPages(2);
+        QVERIFY(QDir().mkpath(exportFolder() + QStringLiteral("/v1.2")));
+        const QString folder = exportTo(typed, filter);
+        QVERIFY(Dialogs::shownMessages().isEmpty());
+        const QString subfolder = writtenAs.section(QLatin1Char('/'), 0, -2);
+        verifyExported(subfolder.isEmpty() ? folder : folder + QLatin1Char('/') + subfolder,
+                       writtenAs.section(QLatin1Char('/'), -1), csv);
+    }
+
+    // The real dialog, as a user works it: the file type chosen in its list
+    // with the keyboard, a name typed, then Enter or the Save button.
+    void theRealDialogWritesTheChosenType_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("writtenAs");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("CSV, Enter") << 1 << "export3" << true << "export3.csv" << true;
+        QTest::newRow("CSV, Save") << 1 << "export3" << false << "export3.csv" << true;
+        QTest::newRow("JSON, Enter") << 0 << "export3" << true << "export3.json" << false;
+        QTest::newRow("CSV, typed .json") << 1 << "export3.json" << false << "export3.json" << false;
+        QTest::newRow("JSON, typed .csv") << 0 << "export3.csv" << true << "export3.csv" << true;
+    }
+
+    void theRealDialogWritesTheChosenType()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, writtenAs);
+        QFETCH(bool, csv);
+        openWithPages(2);
+        const QString folder = exportFolder();
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            dialog->setDirectory(folder);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (types == nullptr || name == nullptr) {
+                dialog->reject();
+                return;
+            }
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int i = 0; i < filter; ++i) {
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            name->clear();
+            QTest::keyClicks(name, typed);
+            answered = true;
+            if (byEnter) {
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            }
+        });
+        Dialogs::scriptAnswers(false);
+        h().window().findChild<QAction*>(QStringLiteral("mnuExportResults"))->trigger();
+        Dialogs::scriptAnswers(true);
+        QVERIFY(answered);
+        verifyExported(folder, writtenAs, csv);
+    }
+
+    // The contents of each type, in full.
+    void theContentsOfEachType_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("JSON") << "r.json" << false;
+        QTest::newRow("CSV") << "r.csv" << true;
+    }
+
+    void theContentsOfEachType()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, csv);
+        openWithPages(2);
         const QString folder = exportTo(typed);
+        const QString writtenAs = typed;
         QVERIFY(Dialogs::shownMessages().isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{writtenAs});
         const QByteArray written = contentsOf(folder + QLatin1Char('/') + writtenAs);

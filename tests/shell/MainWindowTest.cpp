@@ -432,7 +432,9 @@ private Q_SLOTS:
                                                          QStringLiteral("&Refresh|")}));
         QCOMPARE(menuEntries(*menus.at(2)),
                  (QStringList{QStringLiteral("&Web Access...|"), QStringLiteral("&Search Sources...|"),
-                              QStringLiteral("S&chedule...|"), QStringLiteral("&Notifications...|")}));
+                              QStringLiteral("S&chedule...|"), QStringLiteral("&Notifications...|"),
+                              QStringLiteral("&Evidence...|"), QStringLiteral("-"),
+                              QStringLiteral("&Page Evidence...|")}));
         QCOMPARE(menuEntries(*menus.at(3)),
                  (QStringList{QStringLiteral("&Help..|"), QStringLiteral("&About Quorvane..|")}));
     }

@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         NotificationsDialog dialog(store, secrets, nullptr);
         const QString all = shownTexts(dialog).join(QLatin1Char('\n'));
@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         NotificationsDialog dialog(store, secrets, nullptr);
         dialog.findChild<QCheckBox*>(QStringLiteral("chkGroup_gone"))->setChecked(true);
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         test::TestFolders folders;
         SecretStore secrets;
-        QCOMPARE(secrets.setAppriseUrls(KeptUrls), QString());
+        QCOMPARE(secrets.setAppriseUrls(KeptUrls).failure, QString());
         SettingsStore store;
         {
             NotificationsDialog dialog(store, secrets, nullptr);
@@ -102,6 +102,26 @@ private Q_SLOTS:
         dialog.findChild<QCheckBox*>(QStringLiteral("chkForgetUrls"))->setChecked(true);
         QCOMPARE(dialog.save(), QString());
         QCOMPARE(secrets.appriseUrls(), QStringList());
+    }
+
+    // Kept in a keyring this session cannot reach: the dialog says so rather
+    // than "None kept", and saving other settings leaves that as it is.
+    void urlsInAKeyringOutOfReachAreSaid()
+    {
+        test::TestFolders folders;
+        SecretStore secrets;
+        SettingsStore store;
+        NotificationSettings settings;
+        settings.appriseInKeyring = true;
+        saveNotifications(store, settings);
+        NotificationsDialog dialog(store, secrets, nullptr);
+        auto* kept = dialog.findChild<QLabel*>(QStringLiteral("lblKeptUrls"));
+        QVERIFY(kept);
+        QCOMPARE(kept->text(),
+                 QStringLiteral("The kept URLs could not be read: they are kept in the desktop's "
+                                "keyring, and no keyring service is on a session bus here."));
+        QCOMPARE(dialog.save(), QString());
+        QVERIFY(loadNotifications(store).appriseInKeyring);
     }
 
     void aHeaderInTheAddressIsRefused()

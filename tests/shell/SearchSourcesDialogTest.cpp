@@ -2,10 +2,12 @@
 #include "session/CatalogueSources.h"
 #include "settings/WebAccessSettings.h"
 #include "shell/Dialogs.h"
+#include "sources/ReadySources.h"
 #include "sources/StoredSources.h"
 #include "support/httpweb/HttpLoopbackWeb.h"
 #include "support/loopback/LoopbackWeb.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -46,6 +48,9 @@ void fillRow(QDialog& dialog, int row, const SearchSource& source)
     auto* kind = qobject_cast<QComboBox*>(table.cellWidget(row, 2));
     kind->setCurrentIndex(kind->findData(int(source.kind)));
     table.item(row, 3)->setText(source.addressTemplate);
+    table.item(row, 4)->setText(source.keyword);
+    table.item(row, 5)->setText(source.kind == SourceKind::Json ? source.listPath + u',' + source.addressPath
+                                                                : source.linkParameter);
 }
 
 void addRow(QDialog& dialog, const SearchSource& source)
@@ -121,7 +126,7 @@ private Q_SLOTS:
     void init() { m_harness = std::make_unique<test::WindowHarness>(); }
     void cleanup() { m_harness.reset(); }
 
-    void theCatalogueRowsComeTurnedOffAndCancelWritesNothing()
+    void theReadyAndCatalogueRowsComeTurnedOffAndCancelWritesNothing()
     {
         h().open();
         QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
@@ -131,11 +136,21 @@ private Q_SLOTS:
                 dialog.findChild<QLabel*>(QStringLiteral("catalogueNote"))->text().contains(u"long gone"));
             QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("sourcesLeftOut"))->isVisible());
             QTableWidget& table = tableOf(dialog);
-            QCOMPARE(table.rowCount(), catalogueSources().size());
+            const QString note = dialog.findChild<QLabel*>(QStringLiteral("catalogueNote"))->text();
+            for (const char* said : {"other people's services", "may change or refuse programs",
+                                     "Try shows whether one answers today", "scripts/local-metasearch.sh",
+                                     "alert service delivers its results as a feed"}) {
+                QVERIFY2(note.contains(QLatin1String(said)), said);
+            }
+            QCOMPARE(table.rowCount(), defaultSearchSources().size());
             for (int row = 0; row < table.rowCount(); ++row) {
                 QCOMPARE(table.item(row, 0)->checkState(), Qt::Unchecked);
-                QCOMPARE(table.item(row, 1)->text(), catalogueSources().at(row).name);
+                QCOMPARE(table.item(row, 1)->text(), defaultSearchSources().at(row).name);
             }
+            // Each ready row says what it is when selected.
+            table.selectRow(0);
+            const QString hint = dialog.findChild<QLabel*>(QStringLiteral("sourceHint"))->text();
+            QVERIFY2(hint.startsWith(defaultSearchSources().constFirst().description), qPrintable(hint));
             addRow(dialog, Searx);
             click(dialog, QStringLiteral("sourceRemove"));
             addRow(dialog, Alerts);
@@ -190,7 +205,8 @@ private Q_SLOTS:
                                     << QStringLiteral("https://searx.test/search")
                                     << QStringLiteral(
                                            "Row 2, \"<b>x</b>\": The address has no {query} where the "
-                                           "query goes. Nothing was saved.");
+                                           "query goes. Only a feed may have an address without it. "
+                                           "Nothing was saved.");
         QTest::newRow("not http") << QStringLiteral("ftp") << QStringLiteral("ftp://files.test/{query}")
                                   << QStringLiteral("Row 2, \"ftp\": The address must begin with http:// or "
                                                     "https://. Nothing was saved.");
@@ -245,9 +261,17 @@ private Q_SLOTS:
         QTest::newRow("links")
             << 200
             << QByteArray("{\"results\":[{\"url\":\"http://a.test/1\"},{\"url\":\"http://b.test/2\"}]}")
-            << false << QStringLiteral("2 links came back.");
+            << false << QStringLiteral("2 links came back:\nhttp://a.test/1\nhttp://b.test/2");
         QTest::newRow("one link") << 200 << QByteArray("{\"results\":[{\"url\":\"http://a.test/1\"}]}")
-                                  << false << QStringLiteral("1 link came back.");
+                                  << false << QStringLiteral("1 link came back:\nhttp://a.test/1");
+        QTest::newRow("more links than shown")
+            << 200
+            << QByteArray("{\"results\":[{\"url\":\"http://a.test/1\"},{\"url\":\"http://a.test/2\"},"
+                          "{\"url\":\"http://a.test/3\"},{\"url\":\"http://a.test/4\"},"
+                          "{\"url\":\"http://a.test/5\"},{\"url\":\"http://a.test/6\"}]}")
+            << false
+            << QStringLiteral("6 links came back; the first 5:\nhttp://a.test/1\nhttp://a.test/2\n"
+                              "http://a.test/3\nhttp://a.test/4\nhttp://a.test/5");
         QTest::newRow("server error")
             << 500 << QByteArray("oops") << false << QStringLiteral("<b>x</b> answered with status 500.");
         QTest::newRow("no answer in time")
@@ -329,8 +353,66 @@ private Q_SLOTS:
                        web.url(QStringLiteral("/find?q={query}")), true}},
                      false);
         h().open();
-        QCOMPARE(tryOnlyRow(), QStringLiteral("3 links came back."));
+        QCOMPARE(tryOnlyRow(),
+                 QStringLiteral("3 links came back:\nhttp://a.test/1/\nhttp://b.test/2/\nhttp://c.test/3/"));
         QCOMPARE(web.requestedPaths(), QStringList{QStringLiteral("/find?q=Acme%20Widgets")});
+    }
+
+    // The classic fetch asks no https address: Try says what to turn on.
+    void tryOnAnHttpsRowWithTheModernWebOffSaysItNeedsIt()
+    {
+        test::LoopbackWeb web;
+        QVERIFY(web.start());
+        SearchSource https = Searx;
+        https.addressTemplate = web.url(QStringLiteral("/search?q={query}"))
+                                    .replace(QStringLiteral("http:"), QStringLiteral("https:"));
+        storeSources({https}, false);
+        h().open();
+        const QString said = tryOnlyRow();
+        QVERIFY2(said.contains(QStringLiteral("https needs the modern web")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Tools > Web Access")), qPrintable(said));
+        QVERIFY(web.requestedPaths().isEmpty());
+    }
+
+    // A new row shows where the query goes; Add Ready Row adds a ready row
+    // turned off; the newer kinds' fields are written and shown again.
+    void newRowsReadyRowsAndTheNewerFields()
+    {
+        storeSources({}, true);
+        h().open();
+        SearchSource alert{QStringLiteral("Acme alert"), SourceKind::Feed,
+                           QStringLiteral("https://alerts.test/feeds/12/34"), true};
+        alert.keyword = QStringLiteral("Acme");
+        SearchSource listing{QStringLiteral("listing"), SourceKind::Json,
+                             QStringLiteral("https://l.test/search.json?q={query}"), true};
+        listing.listPath = QStringLiteral("data.children");
+        listing.addressPath = QStringLiteral("data.url");
+        SearchSource page{QStringLiteral("page"), SourceKind::ResultsPage,
+                          QStringLiteral("https://p.test/html?q={query}"), false};
+        page.linkParameter = QStringLiteral("uddg");
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
+            click(dialog, QStringLiteral("sourceAdd"));
+            QVERIFY(tableOf(dialog).item(0, 3)->text().contains(QueryPlaceholder));
+            click(dialog, QStringLiteral("sourceRemove"));
+            dialog.findChild<QAction*>(QStringLiteral("readyRow1"))->trigger();
+            QCOMPARE(namesIn(dialog), QStringList{readySources().constFirst().name});
+            QCOMPARE(tableOf(dialog).item(0, 0)->checkState(), Qt::Unchecked);
+            addRow(dialog, alert);
+            QVERIFY2(
+                dialog.findChild<QLabel*>(QStringLiteral("sourceHint"))->text().contains(u"once per search"),
+                qPrintable(dialog.findChild<QLabel*>(QStringLiteral("sourceHint"))->text()));
+            addRow(dialog, listing);
+            addRow(dialog, page);
+            pressOk(dialog);
+            QVERIFY(!dialog.isVisible());
+        }));
+        QVERIFY2(Dialogs::shownMessages().isEmpty(), qPrintable(Dialogs::shownMessages().join(u'\n')));
+        QCOMPARE(storedSources(), (SearchSources{readySources().constFirst(), alert, listing, page}));
+        QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
+            QCOMPARE(tableOf(dialog).item(1, 4)->text(), QStringLiteral("Acme"));
+            QCOMPARE(tableOf(dialog).item(2, 5)->text(), QStringLiteral("data.children, data.url"));
+            QCOMPARE(tableOf(dialog).item(3, 5)->text(), QStringLiteral("uddg"));
+        }));
     }
 
     void outsideTextIsShownAsItIs()
@@ -339,7 +421,9 @@ private Q_SLOTS:
             {{QStringLiteral("<b>x</b>"), SourceKind::SearxngJson, QStringLiteral("https://x.test/"), false}},
             true);
         h().open();
-        QCOMPARE(tryOnlyRow(), QStringLiteral("The address has no {query} where the query goes."));
+        QCOMPARE(tryOnlyRow(),
+                 QStringLiteral("The address has no {query} where the query goes. Only a feed may "
+                                "have an address without it."));
         QVERIFY(h().inDialogOf(QStringLiteral("mnuSearchSources"), [&](QDialog& dialog) {
             QCOMPARE(tableOf(dialog).item(0, 1)->text(), QStringLiteral("<b>x</b>"));
             for (const QLabel* label : dialog.findChildren<QLabel*>()) {

@@ -1,5 +1,6 @@
 #include "WindowHarness.h"
 
+#include "shell/DesktopOpener.h"
 #include "shell/Dialogs.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ WindowHarness::WindowHarness()
     qputenv("QUORVANE_DATA_DIR", QUORVANE_TEST_DATA_DIR);
     Dialogs::scriptAnswers(true);
     Dialogs::clearLog();
+    DesktopOpener::useUrlHandlers(true);
 }
 
 WindowHarness::~WindowHarness()
@@ -44,6 +46,7 @@ WindowHarness::~WindowHarness()
     m_window.reset();
     m_program.reset();
     Dialogs::clearLog();
+    DesktopOpener::useUrlHandlers(false);
 }
 
 void WindowHarness::storeSettings(const std::function<void(MainForm&, EngineHosts&)>& fill)

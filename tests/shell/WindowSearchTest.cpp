@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 using namespace qv;
@@ -138,6 +140,38 @@ private Q_SLOTS:
         m_watch.disconnect();
         m_harness.reset();
         m_web.reset();
+    }
+
+    // The window sets up both clips while it idles after it is shown, so a
+    // search that blocks the window's thread (as a pause of the failure rule
+    // or a notifier's wait does) finds their pipelines ready instead of
+    // starving one that waits for that thread: the clip keeps its frames.
+    void theClipsAreReadyBeforeTheSearchNeedsThem()
+    {
+        auto* searchAnim = h().find<ClipPlayer>(QStringLiteral("searchAnim"));
+        auto* animation2 = h().find<ClipPlayer>(QStringLiteral("Animation2"));
+        QTRY_VERIFY_WITH_TIMEOUT(searchAnim->isPrepared() && animation2->isPrepared(), 10000);
+        static QAtomicInt starved;
+        starved = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (text.contains(QLatin1String("main thread blocked"))) {
+                    starved.ref();
+                }
+                previous(type, context, text);
+            });
+        bool blocked = false;
+        watch([&] {
+            if (!blocked && !animation2->isHidden()) {
+                blocked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
+        });
+        clickStartSearch();
+        qInstallMessageHandler(previous);
+        QVERIFY(blocked);
+        QCOMPARE(starved.loadRelaxed(), 0);
     }
 
     void aWholeSearchFromTheClickToTheFilledResults()

@@ -4,6 +4,8 @@
 
 using namespace qv;
 
+Q_DECLARE_METATYPE(qv::SourceKind)
+
 class SearchSourceTest : public QObject
 {
     Q_OBJECT
@@ -73,7 +75,102 @@ private Q_SLOTS:
         const QString problem = templateProblem(addressTemplate);
         QVERIFY2(problem.contains(messageHolds), qPrintable(problem));
         const SearchSource source{QStringLiteral("Searx"), SourceKind::SearxngJson, addressTemplate, true};
-        QCOMPARE(sourceProblem(source), problem);
+        QVERIFY2(sourceProblem(source).startsWith(problem), qPrintable(sourceProblem(source)));
+    }
+
+    // What each kind needs beyond a name: a feed may have a fixed address,
+    // a JSON row names its paths.
+    void checksEachKindsFields_data()
+    {
+        QTest::addColumn<SourceKind>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("listPath");
+        QTest::addColumn<QString>("addressPath");
+        QTest::addColumn<QString>("messageHolds"); // "" when it can be asked
+
+        const QString fixed = QStringLiteral("https://alerts.test/feeds/123/456");
+        const QString templated = QStringLiteral("https://api.test/search?query={query}");
+        QTest::newRow("feed at a fixed address") << SourceKind::Feed << fixed << ""
+                                                 << ""
+                                                 << "";
+        QTest::newRow("feed at a fixed address that is no web address")
+            << SourceKind::Feed << "file:///etc/feed.xml"
+            << ""
+            << ""
+            << "http://";
+        QTest::newRow("feed at an empty address") << SourceKind::Feed << ""
+                                                  << ""
+                                                  << ""
+                                                  << "http://";
+        QTest::newRow("JSON without placeholder: only a feed may") << SourceKind::Json << fixed << "hits"
+                                                                   << "url"
+                                                                   << "Only a feed";
+        QTest::newRow("results page without placeholder") << SourceKind::ResultsPage << fixed << ""
+                                                          << ""
+                                                          << "Only a feed";
+        QTest::newRow("JSON with both paths") << SourceKind::Json << templated << "data.children"
+                                              << "data.url"
+                                              << "";
+        QTest::newRow("JSON whose answer is the list") << SourceKind::Json << templated << ""
+                                                       << "url"
+                                                       << "";
+        QTest::newRow("JSON without address path") << SourceKind::Json << templated << "hits"
+                                                   << " "
+                                                   << "address inside each result";
+        QTest::newRow("JSON path with an empty member") << SourceKind::Json << templated << "data..children"
+                                                        << "url"
+                                                        << "data..children";
+        QTest::newRow("JSON address path ending in a dot") << SourceKind::Json << templated << "hits"
+                                                           << "url."
+                                                           << "url.";
+        QTest::newRow("SearXNG needs no paths") << SourceKind::SearxngJson << templated << ""
+                                                << ""
+                                                << "";
+    }
+    void checksEachKindsFields()
+    {
+        QFETCH(SourceKind, kind);
+        QFETCH(QString, address);
+        QFETCH(QString, listPath);
+        QFETCH(QString, addressPath);
+        QFETCH(QString, messageHolds);
+
+        SearchSource source{QStringLiteral("Row"), kind, address, true};
+        source.listPath = listPath;
+        source.addressPath = addressPath;
+        const QString problem = sourceProblem(source);
+        if (messageHolds.isEmpty()) {
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        } else {
+            QVERIFY2(problem.contains(messageHolds), qPrintable(problem));
+        }
+        QCOMPARE(hasFixedAddress(source), kind == SourceKind::Feed && !address.contains(QueryPlaceholder));
+    }
+
+    void servesItsKeyword_data()
+    {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("serves");
+
+        QTest::newRow("every keyword") << ""
+                                       << "Acme" << true;
+        QTest::newRow("blank serves every keyword") << "  "
+                                                    << "Acme" << true;
+        QTest::newRow("its keyword, case and spaces aside") << " acme tools"
+                                                            << "ACME Tools " << true;
+        QTest::newRow("another keyword") << "Acme"
+                                         << "Acme Tools" << false;
+    }
+    void servesItsKeyword()
+    {
+        QFETCH(QString, served);
+        QFETCH(QString, keyword);
+        QFETCH(bool, serves);
+        SearchSource source{QStringLiteral("Alerts"), SourceKind::Feed, QStringLiteral("https://a.test/f"),
+                            true};
+        source.keyword = served;
+        QCOMPARE(servesKeyword(source, keyword), serves);
     }
 
     void refusesASourceWithoutName()
@@ -87,7 +184,8 @@ private Q_SLOTS:
 
     void kindNamesReadBack()
     {
-        for (const SourceKind kind : {SourceKind::ResultsPage, SourceKind::SearxngJson, SourceKind::Feed}) {
+        for (const SourceKind kind :
+             {SourceKind::ResultsPage, SourceKind::SearxngJson, SourceKind::Feed, SourceKind::Json}) {
             SourceKind read = kind == SourceKind::Feed ? SourceKind::ResultsPage : SourceKind::Feed;
             QVERIFY(sourceKindFromName(sourceKindName(kind), read));
             QCOMPARE(read, kind);

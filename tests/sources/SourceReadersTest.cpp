@@ -17,6 +17,24 @@ SearchSource sourceOf(SourceKind kind)
     return SearchSource{SourceName, kind, QStringLiteral("https://finder.test/?q={query}"), true};
 }
 
+SearchSource jsonSource(const QString& listPath, const QString& addressPath)
+{
+    SearchSource source = sourceOf(SourceKind::Json);
+    source.listPath = listPath;
+    source.addressPath = addressPath;
+    return source;
+}
+
+// A results page on html.search.test whose result links go through the
+// engine's redirect.
+SearchSource redirectingPage(const QString& linkParameter = {})
+{
+    SearchSource source{QStringLiteral("Seeker"), SourceKind::ResultsPage,
+                        QStringLiteral("https://html.search.test/html/?q={query}"), true};
+    source.linkParameter = linkParameter;
+    return source;
+}
+
 QString rss(const QString& items)
 {
     return QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>t</title>"
@@ -191,6 +209,145 @@ private Q_SLOTS:
         } else {
             QVERIFY(answer.message.isEmpty());
         }
+    }
+
+    // The general JSON kind: the row's paths, the same statuses as SearXNG's.
+    void readsJsonAtTheRowsPaths_data()
+    {
+        QTest::addColumn<QString>("listPath");
+        QTest::addColumn<QString>("addressPath");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<AnswerStatus>("status");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("message");
+
+        using S = AnswerStatus;
+        const QStringList none;
+        QTest::newRow("hits + url, nulls and non-addresses skipped")
+            << "hits"
+            << "url"
+            << R"({"hits":[{"url":"https://a.test/1"},{"url":null,"title":"Ask"},{"url":"ftp://x.test/"},)"
+               R"({"url":"http://b.test/"},{"url":"https://a.test/1"}],"nbHits":3})"
+            << S::Links << QStringList{"https://a.test/1", "http://b.test/"} << "";
+        QTest::newRow("data.children + data.url")
+            << "data.children"
+            << "data.url"
+            << R"({"kind":"Listing","data":{"children":[{"kind":"t3","data":{"url":"https://a.test/r"}},)"
+               R"({"kind":"t3","data":{"url":"https://b.test/s"}}]}})"
+            << S::Links << QStringList{"https://a.test/r", "https://b.test/s"} << "";
+        QTest::newRow("list at the top, path with an index")
+            << ""
+            << "links.0.href"
+            << R"([{"links":[{"href":"https://a.test/"},{"href":"https://no.test/"}]},{"links":[]}])"
+            << S::Links << QStringList{"https://a.test/"} << "";
+        QTest::newRow("white space around the paths") << " articles "
+                                                      << " url "
+                                                      << R"({"articles":[{"url":"https://a.test/"}]})"
+                                                      << S::Links << QStringList{"https://a.test/"} << "";
+        QTest::newRow("empty list") << "hits"
+                                    << "url"
+                                    << R"({"hits":[]})" << S::NoLinks << none
+                                    << "Finder answered, but with no links.";
+        QTest::newRow("wrong list path")
+            << "results"
+            << "url"
+            << R"({"hits":[{"url":"https://a.test/"}]})" << S::MissingResults << none
+            << "Finder answered with JSON that holds no \"results\" list.";
+        QTest::newRow("list path to an object")
+            << "data"
+            << "url"
+            << R"({"data":{"url":"https://a.test/"}})" << S::MissingResults << none
+            << "Finder answered with JSON that holds no \"data\" list.";
+        QTest::newRow("no list path, an object at the top")
+            << ""
+            << "url"
+            << R"({"url":"https://a.test/"})" << S::MissingResults << none
+            << "Finder answered with JSON that is not a list.";
+        QTest::newRow("wrong address path")
+            << "data.children"
+            << "url"
+            << R"({"data":{"children":[{"data":{"url":"https://a.test/"}},{"data":{}}]}})"
+            << S::MissingAddresses << none << "Finder answered with 2 results, but none holds \"url\".";
+        QTest::newRow("addresses there but none usable")
+            << "hits"
+            << "url"
+            << R"({"hits":[{"url":null},{"url":"mailto:a@b.test"}]})" << S::NoLinks << none
+            << "Finder answered, but with no links.";
+        QTest::newRow("cut short") << "hits"
+                                   << "url"
+                                   << R"({"hits":[{"url":"https://a.test/")" << S::MalformedJson << none
+                                   << "";
+        QTest::newRow("an HTML page") << "hits"
+                                      << "url"
+                                      << "<!doctype html><title>Blocked</title>" << S::ErrorPage << none
+                                      << "Finder answered with a web page, not JSON.";
+    }
+    void readsJsonAtTheRowsPaths()
+    {
+        QFETCH(QString, listPath);
+        QFETCH(QString, addressPath);
+        QFETCH(QString, body);
+        QFETCH(AnswerStatus, status);
+        QFETCH(QStringList, links);
+        QFETCH(QString, message);
+
+        const SourceAnswer answer = readSourceAnswer(body, jsonSource(listPath, addressPath), 200);
+        QCOMPARE(answer.links, links);
+        QCOMPARE(answer.status, status);
+        if (!message.isEmpty()) {
+            QCOMPARE(answer.message, message);
+        }
+        QCOMPARE(answer.message.isEmpty(), answer.hasLinks());
+    }
+
+    // A results page whose result links go through the engine's redirect:
+    // the address inside is the candidate, the redirect never is.
+    void unwrapsRedirectLinks_data()
+    {
+        QTest::addColumn<QString>("linkParameter");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("links");
+
+        QTest::newRow("uddg on the parent site, protocol-relative, &amp; before it")
+            << ""
+            << "<a "
+               "href=\"//search.test/l/?kh=-1&amp;uddg=https%3A%2F%2Fa.test%2Fp%3Fx%3D1%26y%3D2&amp;rut=9\">"
+               "<a href=\"https://html.search.test/l/?uddg=http%3A%2F%2Fb.test%2F\">"
+            << QStringList{"https://a.test/p?x=1&y=2", "http://b.test/"};
+        QTest::newRow("relative /url?q= and a plain result kept")
+            << ""
+            << "<a href=\"/url?q=https://a.test/&amp;sa=U\"><a href=\"https://c.test/\">"
+            << QStringList{"https://a.test/", "https://c.test/"};
+        // The harvest's trailing-slash rule applies to links that are no redirect.
+        QTest::newRow("a redirect without an address is dropped, its site's pages kept")
+            << ""
+            << "<a href=\"/l/?uddg=nothing\"><a href=\"https://html.search.test/next?q=acme&amp;s=20\">"
+            << QStringList{"https://html.search.test/next?q=acme&amp;s=20/"};
+        QTest::newRow("another site's parameters are left alone")
+            << ""
+            << "<a href=\"https://news.test/share?url=https%3A%2F%2Fa.test%2F\">"
+            << QStringList{"https://news.test/share?url=https%3A%2F%2Fa.test%2F/"};
+        QTest::newRow("the row's own parameter only")
+            << "RU"
+            << "<a href=\"/r?RU=https%3A%2F%2Fa.test%2F\"><a href=\"/l/?uddg=https%3A%2F%2Fb.test%2F\">"
+            << QStringList{"https://a.test/"};
+        QTest::newRow("an address holding the engine's name is dropped")
+            << ""
+            << "<a href=\"/l/?uddg=https%3A%2F%2Fseeker.test%2Fabout\">" << QStringList{};
+        QTest::newRow("the same address twice, wrapped and plain")
+            << ""
+            << "<a href=\"/l/?uddg=https%3A%2F%2Fa.test%2F\"><a href=\"https://a.test/\">"
+            << QStringList{"https://a.test/"};
+    }
+    void unwrapsRedirectLinks()
+    {
+        QFETCH(QString, linkParameter);
+        QFETCH(QString, page);
+        QFETCH(QStringList, links);
+
+        const SourceAnswer answer = readResultsPage(page, redirectingPage(linkParameter), 200);
+        QCOMPARE(answer.links, links);
+        QCOMPARE(answer.hasLinks(), !links.isEmpty());
     }
 
     void saysWhatIsWrong()

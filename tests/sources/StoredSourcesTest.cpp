@@ -56,6 +56,18 @@ private Q_SLOTS:
             {QStringLiteral("Yahoo"), SourceKind::ResultsPage, QStringLiteral("http://yahoo.test/p={query}"),
              true},
         };
+        SearchSource alerts{QStringLiteral("Alerts"), SourceKind::Feed,
+                            QStringLiteral("https://alerts.test/feeds/1/2"), true};
+        alerts.keyword = QStringLiteral("Acme Tools");
+        alerts.description = QStringLiteral("One alert's feed.");
+        SearchSource hits{QStringLiteral("Hits"), SourceKind::Json,
+                          QStringLiteral("https://hits.test/api?query={query}"), false};
+        hits.listPath = QStringLiteral("data.children");
+        hits.addressPath = QStringLiteral("data.url");
+        SearchSource page{QStringLiteral("Page"), SourceKind::ResultsPage,
+                          QStringLiteral("https://page.test/html?q={query}"), false};
+        page.linkParameter = QStringLiteral("uddg");
+        QTest::newRow("the fields of the newer kinds") << SearchSources{alerts, hits, page};
         QTest::newRow("awkward characters") << SearchSources{
             {QStringLiteral("a, b \"c\" = d; #e"), SourceKind::Feed,
              QStringLiteral("https://h.test/a,b?x=\"1\"&y==2;z#{query}"), true},
@@ -156,6 +168,23 @@ private Q_SLOTS:
         const LoadedSources loaded = loadSearchSources(store, {});
         QCOMPARE(loaded.sources.size(), 1);
         QCOMPARE(loaded.sources.first().enabled, enabled);
+    }
+
+    // Rows kept with the first four fields only read as they were.
+    void readsRowsKeptBeforeTheNewerFields()
+    {
+        writeStoreFile(
+            "[SearchSources]\nItems=2\nName1=A\nKind1=feed\nAddress1=https://a.test/{query}\nOn1=1\n"
+            "Name2=B\nKind2=searxng-json\nAddress2=https://b.test/?q={query}\nOn2=0\n");
+        SettingsStore store;
+        const LoadedSources loaded = loadSearchSources(store, someDefaults());
+        const SearchSources expected{
+            {QStringLiteral("A"), SourceKind::Feed, QStringLiteral("https://a.test/{query}"), true},
+            {QStringLiteral("B"), SourceKind::SearxngJson, QStringLiteral("https://b.test/?q={query}"),
+             false},
+        };
+        QCOMPARE(loaded.sources, expected);
+        QVERIFY(loaded.problems.isEmpty());
     }
 
     // The sources' section leaves the other sections as they were.

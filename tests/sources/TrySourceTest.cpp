@@ -32,9 +32,9 @@ private Q_SLOTS:
 
         QTest::newRow("two links")
             << "{\"results\":[{\"url\":\"http://a.test/\"},{\"url\":\"http://b.test/\"}]}" << false
-            << AnswerStatus::Links << "2 links came back.";
+            << AnswerStatus::Links << "2 links came back:\nhttp://a.test/\nhttp://b.test/";
         QTest::newRow("one link") << "{\"results\":[{\"url\":\"http://a.test/\"}]}" << false
-                                  << AnswerStatus::Links << "1 link came back.";
+                                  << AnswerStatus::Links << "1 link came back:\nhttp://a.test/";
         QTest::newRow("none") << "{\"results\":[]}" << false << AnswerStatus::NoLinks
                               << "Searx answered, but with no links.";
         QTest::newRow("nothing arrived")
