@@ -1,6 +1,7 @@
 #include "web/ModernFetcher.h"
 
 #include "core/Version.h"
+#include "web/ContentDecoder.h"
 #include "web/FinalAnswer.h"
 #include "web/PageDecoding.h"
 #include "web/PageFetcher.h"
@@ -23,6 +24,7 @@ namespace qv {
 namespace {
 
 constexpr int maxRedirects = 10;
+constexpr qint64 readStep = 256 * 1024;
 const QByteArray acceptedTypes =
     QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 
@@ -58,7 +60,7 @@ QString literalAddressOf(const QUrl& url, bool throughProxy)
 }
 
 // The request for the final address as HTTP/1.1 would carry it: what this
-// fetch set, and the Host and Accept-Encoding that Qt adds.
+// fetch set, and the Host that Qt adds.
 QByteArray requestHeadOf(const QUrl& url, const QNetworkRequest& request, bool throughProxy)
 {
     QByteArray target =
@@ -76,15 +78,23 @@ QByteArray requestHeadOf(const QUrl& url, const QNetworkRequest& request, bool t
     for (const QByteArray& name : request.rawHeaderList()) {
         head += name + ": " + request.rawHeader(name) + "\r\n";
     }
-    head += "Accept-Encoding: gzip, deflate\r\n";
     return head;
 }
 
-// Qt undoes gzip and deflate when it asked for them itself, as it does here.
-bool hasContentCoding(const QNetworkReply& reply)
+QString decodingFailureOf(const ContentDecoder& decoder, const QNetworkReply& reply)
 {
-    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    return !coding.isEmpty() && coding != "identity";
+    switch (decoder.verdict()) {
+    case ContentDecoder::Verdict::Whole:
+        return {};
+    case ContentDecoder::Verdict::EndedEarly:
+        return QStringLiteral("the answer's compressed body ended early");
+    case ContentDecoder::Verdict::Corrupt:
+        return QStringLiteral("the answer's compressed body could not be decoded");
+    case ContentDecoder::Verdict::Unknown:
+        break;
+    }
+    return QStringLiteral("the answer's body is in a coding the program does not read (%1)")
+        .arg(QString::fromLatin1(reply.rawHeader("Content-Encoding").trimmed()));
 }
 
 FetchResult unchecked(const QString& address, const QString& reason)
@@ -111,7 +121,12 @@ struct ModernFetcher::OpenFetch
     QNetworkReply* reply = nullptr;
     QObject context;
     QTimer deadline;
-    QByteArray body;
+    QByteArray body; // decoded, up to the page bound
+    // The body as it came (its content coding kept), while exchanges are
+    // kept and it differs from the decoded one.
+    QByteArray bodyAsSent;
+    qint64 bytesAsSent = 0;
+    std::unique_ptr<ContentDecoder> decoder; // from the first bytes of the body on
     QString requestedAddress;
     QDateTime startedAt;
     QStringList redirects;
@@ -136,6 +151,7 @@ struct ModernFetcher::State
     FetchResult resultOf(OpenFetch& fetch) const;
     QString failureOf(const OpenFetch& fetch, int status) const;
     QString shortBodyReason(const OpenFetch& fetch) const;
+    void decodeBody(OpenFetch& fetch, const QByteArray& bytes) const;
     SharedExchange exchangeOf(const OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
@@ -179,9 +195,10 @@ QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
-    // Accept-Encoding is left to Qt: it asks for gzip and deflate and
-    // decodes them only when it set the header itself.
+    // Asked for here, Qt leaves the body as it came and keeps its
+    // Content-Length: the body is decoded (and bounded) as it arrives.
     request.setRawHeader("Accept", acceptedTypes);
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setSslConfiguration(tls);
     return request;
 }
@@ -208,15 +225,34 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
     fetch.deadline.start(timeOutMs);
 }
 
+// The body's bytes as they came count against the page bound as well as
+// the decoded ones: a stream that decodes to little is bounded too.
 void ModernFetcher::State::readBody(OpenFetch& fetch)
 {
-    const qint64 room = PageFetcher::MaxPageBytes - fetch.body.size();
-    fetch.body.append(fetch.reply->read(room));
-    const bool moreToCome = fetch.reply->bytesAvailable() > 0 || !fetch.reply->isFinished();
-    if (fetch.body.size() >= PageFetcher::MaxPageBytes && moreToCome) {
-        dropCutUtf8Sequence(fetch.body);
-        fetch.capped = true;
-        fetch.reply->abort();
+    QNetworkReply& reply = *fetch.reply;
+    while (!fetch.capped && reply.bytesAvailable() > 0) {
+        const qint64 room = PageFetcher::MaxPageBytes - fetch.bytesAsSent;
+        const QByteArray bytes = reply.read(std::min(room, readStep));
+        fetch.bytesAsSent += bytes.size();
+        decodeBody(fetch, bytes);
+        const bool moreToCome = reply.bytesAvailable() > 0 || !reply.isFinished();
+        if (fetch.decoder->reachedBound() || (fetch.bytesAsSent >= PageFetcher::MaxPageBytes && moreToCome)) {
+            dropCutUtf8Sequence(fetch.body);
+            fetch.capped = true;
+            reply.abort();
+        }
+    }
+}
+
+void ModernFetcher::State::decodeBody(OpenFetch& fetch, const QByteArray& bytes) const
+{
+    if (!fetch.decoder) {
+        fetch.decoder = std::make_unique<ContentDecoder>(fetch.reply->rawHeader("Content-Encoding"),
+                                                         PageFetcher::MaxPageBytes);
+    }
+    fetch.decoder->feed(bytes, fetch.body);
+    if (keepExchanges && fetch.decoder->coding() != ContentDecoder::Coding::Identity) {
+        fetch.bodyAsSent.append(bytes);
     }
 }
 
@@ -231,6 +267,12 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
         return QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
     }
     const QNetworkReply& reply = *fetch.reply;
+    if (status > 0 && !fetch.capped && fetch.decoder) {
+        const QString decoding = decodingFailureOf(*fetch.decoder, reply);
+        if (!decoding.isEmpty()) {
+            return decoding;
+        }
+    }
     const QNetworkReply::NetworkError error = reply.error();
     if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
         return {};
@@ -246,20 +288,18 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
 }
 
 // An answer that ended before the length it announced, though the
-// connection seemed to end well; a body Qt decoded has no length to compare.
+// connection seemed to end well. The length counts the body as it came.
 QString ModernFetcher::State::shortBodyReason(const OpenFetch& fetch) const
 {
-    const QNetworkReply& reply = *fetch.reply;
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (fetch.capped || !(encoding.isEmpty() || encoding == "identity")) {
+    if (fetch.capped) {
         return {};
     }
-    const qint64 announced = announcedLength(reply.rawHeader("Content-Length"));
-    if (announced < 0 || fetch.body.size() >= announced) {
+    const qint64 announced = announcedLength(fetch.reply->rawHeader("Content-Length"));
+    if (announced < 0 || fetch.bytesAsSent >= announced) {
         return {};
     }
     return QStringLiteral("the answer ended after %1 of the %2 bytes it announced")
-        .arg(fetch.body.size())
+        .arg(fetch.bytesAsSent)
         .arg(announced);
 }
 
@@ -295,9 +335,9 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
     return result;
 }
 
-// Qt sends a request of its own making and hands out the body with its
-// content coding undone: the request head is rebuilt from the headers this
-// fetch set, and the body is kept as Qt gave it.
+// Qt sends a request of its own making: the request head is rebuilt from
+// the headers this fetch set. The body is kept as it came, its content
+// coding kept and its chunking undone.
 SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
 {
     const QNetworkReply& reply = *fetch.reply;
@@ -313,8 +353,8 @@ SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     exchange->statusLine = statusLineOf(reply, status).toUtf8();
     exchange->responseHeaders = reply.rawHeaderPairs();
-    exchange->body = fetch.body;
-    exchange->bodyDecoded = hasContentCoding(reply);
+    const bool coded = fetch.decoder && fetch.decoder->coding() != ContentDecoder::Coding::Identity;
+    exchange->body = coded ? fetch.bodyAsSent : fetch.body;
     exchange->bodyCut = fetch.capped;
     return exchange;
 }
