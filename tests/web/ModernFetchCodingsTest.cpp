@@ -18,6 +18,18 @@ Q_DECLARE_METATYPE(qv::test::HttpAnswer)
 
 namespace {
 
+constexpr qint64 PageMiB = PageFetcher::MaxPageBytes >> 20;
+// What the bomb's fetch may cost beyond what was resident before it: the
+// page, its text (two bytes a character), the decoder's growing buffer and
+// a copy in passing. Under AddressSanitizer freed memory waits in a
+// quarantine (256 MiB at most) before it is reused, and the shadow adds an
+// eighth. Decoded whole, the bomb would take 1 GiB.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 PeakBoundMiB = 4 * PageMiB + 64 + 256 + 4 * PageMiB / 8;
+#else
+constexpr qint64 PeakBoundMiB = 4 * PageMiB + 64;
+#endif
+
 // Letters that hardly compress, so that a cut falls inside the stream.
 QByteArray pageOfNoise(qsizetype letters)
 {
@@ -227,9 +239,8 @@ void ModernFetchCodingsTest::aBombStopsAtThePageBound()
     QVERIFY(result.text.startsWith(QStringLiteral("Brightkettle ")));
     QVERIFY(result.exchange && result.exchange->bodyCut);
     QVERIFY(result.exchange->body.size() <= bomb.size());
-    // The page (64 MiB), its text (128 MiB) and what the fetch reads at once.
     qInfo("resident before %lld MiB, peak during the fetch %lld MiB", before, peak);
-    QVERIFY2(peak - before < 400, qPrintable(QString::number(peak - before)));
+    QVERIFY2(peak - before < PeakBoundMiB, qPrintable(QString::number(peak - before)));
 }
 
 QTEST_GUILESS_MAIN(ModernFetchCodingsTest)
