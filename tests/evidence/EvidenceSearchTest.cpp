@@ -429,6 +429,7 @@ private Q_SLOTS:
         QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
         const QList<QByteArray> lines = node.readAllStandardOutput().trimmed().split('\n');
         QCOMPARE(lines.size(), ours.records.size());
+        int zippedResponses = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QJsonObject theirs = QJsonDocument::fromJson(lines.at(i)).object();
             const ReadRecord& record = ours.records.at(i);
@@ -445,12 +446,20 @@ private Q_SLOTS:
                          QCryptographicHash::hash(record.httpPayload(), QCryptographicHash::Sha256).toHex());
                 QVERIFY(digestMatches(theirs.value(QStringLiteral("payloadDigest")).toString().toLatin1(),
                                       record.httpPayload()));
+                // warcio undoes the kept Content-Encoding to the page the server meant.
+                const bool zipped = record.httpHead().toLower().contains("\r\ncontent-encoding: gzip\r\n");
+                const QByteArray content = zipped ? gunzipped(record.httpPayload()) : record.httpPayload();
+                zippedResponses += zipped ? 1 : 0;
+                QVERIFY(!content.isEmpty());
+                QCOMPARE(theirs.value(QStringLiteral("contentSha256")).toString().toLatin1(),
+                         QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
             }
             if (record.type() == "request") {
                 QCOMPARE(theirs.value(QStringLiteral("concurrentTo")).toString().toLatin1(),
                          record.field("WARC-Concurrent-To"));
             }
         }
+        QCOMPARE(zippedResponses, 1);
     }
 
     void theClassicModeKeepsNoEvidenceUnlessTurnedOn()
