@@ -153,7 +153,7 @@ QByteArray keptRecords(const QString& evidenceFolder, const EvidenceLocation& lo
     return bytes.size() == location.length && gunzipMembers(bytes, content) ? bytes : QByteArray();
 }
 
-QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location)
+KeptResponse keptResponse(const QString& evidenceFolder, const EvidenceLocation& location)
 {
     QByteArray content;
     if (!gunzipMembers(keptRecords(evidenceFolder, location), content)) {
@@ -170,7 +170,15 @@ QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& locat
         content.mid(lengthAt + 18, content.indexOf("\r\n", lengthAt + 2) - lengthAt - 18).toLongLong();
     const QByteArray block = content.mid(blockStart + 4, length);
     const qsizetype bodyStart = block.indexOf("\r\n\r\n");
-    return bodyStart < 0 ? QByteArray() : block.mid(bodyStart + 4);
+    if (bodyStart < 0) {
+        return {};
+    }
+    return {block.first(bodyStart + 2), block.mid(bodyStart + 4)};
+}
+
+QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location)
+{
+    return keptResponse(evidenceFolder, location).body;
 }
 
 QString exportEvidence(const QString& evidenceFolder, const QString& address, const QList<TimelineRow>& rows,
