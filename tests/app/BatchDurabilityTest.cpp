@@ -36,12 +36,14 @@ struct Look
     QStringList current;   // URL of every Current record, in stored order
     bool writable = false; // it could take the write lock at once
     QString error;
+    QString errorCode; // SQLite's extended result code
 };
 
-// Reads the file as another program would, with a connection of its own on
-// the calling thread. With `probeWriteLock`, also tries to take the write
-// lock without waiting, and lets it go again.
-Look lookAt(const QString& path, bool probeWriteLock)
+// SQLite's refusal of a read-only connection that finds a journal it takes
+// for hot (SQLITE_READONLY_ROLLBACK).
+const QString JournalTakenForHot = QStringLiteral("776");
+
+Look lookOnce(const QString& path, bool probeWriteLock)
 {
     static std::atomic<int> next{0};
     const QString name = QStringLiteral("other-program-%1").arg(next++);
@@ -49,16 +51,20 @@ Look lookAt(const QString& path, bool probeWriteLock)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        // Only the probe may write; a plain look never creates the file.
+        // Only the probe may write; a plain look never creates the file. A
+        // commit to a rollback journal holds readers off until its syncs are
+        // done, seconds on a busy disk: a plain look waits for it, while the
+        // probe, which must find the lock free, does not wait at all.
         db.setConnectOptions(probeWriteLock
                                  ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=0")
-                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000;QSQLITE_OPEN_READONLY"));
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             look.error = db.lastError().text();
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT URL FROM Current ORDER BY rowid"))) {
                 look.error = q.lastError().text();
+                look.errorCode = q.lastError().nativeErrorCode();
             }
             while (q.next()) {
                 look.current << q.value(0).toString();
@@ -71,6 +77,27 @@ Look lookAt(const QString& path, bool probeWriteLock)
         }
     }
     QSqlDatabase::removeDatabase(name);
+    return look;
+}
+
+// Reads the file as another program would, with a connection of its own on
+// the calling thread. With `probeWriteLock`, also tries to take the write
+// lock without waiting, and lets it go again.
+//
+// A plain look may not write, so it cannot settle whether a journal is hot:
+// when the writer rolls a transaction back (which deletes its journal under
+// the reserved lock alone) between SQLite's seeing the journal and opening
+// it, SQLite takes the journal for hot and refuses the read-only connection,
+// where one that may write would take the exclusive lock and find no journal.
+// Such a refusal is looked at again; a journal that is really hot is still
+// there and refuses every look.
+Look lookAt(const QString& path, bool probeWriteLock)
+{
+    Look look = lookOnce(path, probeWriteLock);
+    for (int again = 0; again < 50 && look.errorCode == JournalTakenForHot; ++again) {
+        QThread::msleep(10);
+        look = lookOnce(path, probeWriteLock);
+    }
     return look;
 }
 
@@ -201,7 +228,8 @@ private Q_SLOTS:
 
     // While the next page is fetched, another program sees every earlier page
     // stored, and can take the write lock; a reader polling all through the
-    // search never fails and never sees the count go down.
+    // search never fails, never sees the count go down and only ever sees the
+    // first pages, in order.
     void everyPageIsCommittedBeforeTheNext()
     {
         QFETCH(QString, journal);
@@ -216,15 +244,18 @@ private Q_SLOTS:
                 const Look look = lookAt(database(), false);
                 if (!look.error.isEmpty()) {
                     if (seen >= 0) {
-                        readerProblems << look.error;
+                        readerProblems
+                            << look.error + QStringLiteral(" (") + look.errorCode + QLatin1Char(')');
                     }
                     continue;
                 }
                 ++reads;
                 if (look.current.size() < seen) {
-                } else if (look.current.size() < seen) {
                     readerProblems
                         << QStringLiteral("count went down from %1 to %2").arg(seen).arg(look.current.size());
+                } else if (look.current != firstPages(*m_web, int(look.current.size()))) {
+                    readerProblems << QStringLiteral("not the first pages in order: ") +
+                                          look.current.join(QLatin1Char(' '));
                 }
                 seen = qMax(seen, look.current.size());
             }
