@@ -429,22 +429,25 @@ private Q_SLOTS:
         m_web->setPage(QStringLiteral("/"), links);
         m_web->setPage(QStringLiteral("/ask?q=acme"), "<html>nothing found</html>");
         bool pressed = false;
+        // From the press on: what came before (the page's 1.8 MB read for its
+        // links) is no part of hearing the stop, and takes long under the
+        // sanitizers.
+        QElapsedTimer sincePress;
         const auto pressStopOnceThePageIsIn = [&](Run& run) {
             run.effects.onYield = [&] {
                 const bool weighing =
                     run.effects.lines.filter(QStringLiteral("label:Spidering http")).size() > 0;
                 if (weighing && !pressed) {
                     pressed = true;
+                    sincePress.start();
                     run.program.Command3_Click();
                 }
             };
         };
-        QElapsedTimer searching;
-        searching.start();
         const auto run = search({source(SourceKind::ResultsPage, QStringLiteral("/ask?q={query}"))},
                                 {url(QStringLiteral("/"))}, true, pressStopOnceThePageIsIn);
         QVERIFY(pressed);
-        QVERIFY2(searching.elapsed() < 6000, qPrintable(QString::number(searching.elapsed())));
+        QVERIFY2(sincePress.elapsed() < 6000, qPrintable(QString::number(sincePress.elapsed())));
         for (const QString& entry : run->program.form().results.entries()) {
             QVERIFY2(entry.size() < 60000, "a link weighed after the stop was kept");
         }
