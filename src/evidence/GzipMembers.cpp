@@ -1,6 +1,7 @@
 #include "evidence/GzipMembers.h"
 
 #include <QFile>
+#include <algorithm>
 #include <utility>
 #include <zlib.h>
 
@@ -85,7 +86,9 @@ MembersRead readGzipMembers(QIODevice& device, const MemberVisitor& visit)
     qint64 wholeEnd = 0; // where the last whole member ended
     qint64 position = 0; // how far the input has been fed
     for (;;) {
-        const QByteArray chunk = device.read(chunkBytes);
+        // A read allocates what it is asked for: ask no more than is left.
+        const qint64 left = device.isSequential() ? chunkBytes : device.size() - device.pos();
+        const QByteArray chunk = device.read(std::min<qint64>(chunkBytes, left));
         if (chunk.isEmpty()) {
             break;
         }
