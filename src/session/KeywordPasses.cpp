@@ -14,6 +14,7 @@
 #include "sources/PagesFoundBefore.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace qv {
 
@@ -76,7 +77,7 @@ KeywordPasses::KeywordPasses(Context& context, FailureRule& rule, int lastIndex,
       m_rule(rule), m_lastIndex(lastIndex), m_progressStep(progressStep), m_modern(modern)
 {
     if (m_modern) {
-        m_robots.emplace(m_modern->fetch);
+        m_robots.emplace(m_modern->fetch, [this] { return stopHeardWhileWeighing(); });
     }
 }
 
@@ -405,6 +406,22 @@ void KeywordPasses::advanceProgress()
 {
     ProgressValue& bar = m_context.form.ProgressBar;
     m_rule.step([&] { bar.setValue(bar.value() + static_cast<float>(m_progressStep) / 7.0f); });
+}
+
+// Weighing many links against a hostile site's rules takes a while with no
+// fetch waiting in between: events are let in now and then so that Stop
+// (and a stopping signal) are heard.
+bool KeywordPasses::stopHeardWhileWeighing()
+{
+    constexpr qint64 eventsEveryMs = 50;
+    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= eventsEveryMs) {
+        // A timer due at once, so that the yield returns when nothing else
+        // is pending rather than wait for an event.
+        QTimer::singleShot(0, [] {});
+        m_context.effects.yieldToEvents();
+        m_sinceEvents.start();
+    }
+    return stopRequested();
 }
 
 bool KeywordPasses::stopRequested()

@@ -4,6 +4,7 @@
 #include "core/PageSource.h"
 #include "session/RobotsGate.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -104,6 +105,7 @@ private:
     void repaintResults();
     void advanceProgress();
     bool stopRequested();
+    bool stopHeardWhileWeighing();
 
     Context& m_context;
     AnswerWatch m_engineWeb;
@@ -115,6 +117,7 @@ private:
     int m_keywordLine = -1; // where this pass's keyword line stands in results
     ModernSearch* m_modern;
     std::optional<RobotsGate> m_robots; // on the modern web
+    QElapsedTimer m_sinceEvents;        // since the robots weighing last let events in
     bool m_sourceAnswered = false;
     QString m_queryText;
     QHash<qsizetype, SourceAnswer> m_fixedAnswers; // by source row: fetched once per search

@@ -8,6 +8,9 @@ namespace qv {
 
 bool RobotsGate::allows(const QString& address)
 {
+    if (m_stopHeard && m_stopHeard()) {
+        return false;
+    }
     const QUrl url(address);
     if (!url.isValid() || url.host().isEmpty()) {
         return true; // no site to ask

@@ -1,8 +1,10 @@
 #include "sources/RobotsRules.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -84,10 +86,58 @@ QString comparableForm(const QString& text)
     return form;
 }
 
-QList<RobotsGroup> groupsOf(const QString& robotsText)
+// Where `piece` first stands in `text` at or after `from`, -1 when nowhere.
+// Knuth-Morris-Pratt, so no character of the text is looked at more than
+// twice whatever the two hold; a run that cannot start a match is skipped
+// with the (vectorised) search for the piece's first character.
+qsizetype indexOfPiece(QStringView text, QStringView piece, qsizetype from)
+{
+    if (piece.isEmpty()) {
+        return from <= text.size() ? from : -1;
+    }
+    std::vector<qsizetype> fallback(size_t(piece.size()), 0);
+    for (qsizetype i = 1, k = 0; i < piece.size(); ++i) {
+        while (k > 0 && piece[i] != piece[k]) {
+            k = fallback[size_t(k - 1)];
+        }
+        k += piece[i] == piece[k] ? 1 : 0;
+        fallback[size_t(i)] = k;
+    }
+    qsizetype matched = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (matched == 0) {
+            i = text.indexOf(piece[0], i);
+            if (i < 0) {
+                return -1;
+            }
+        }
+        while (matched > 0 && text[i] != piece[matched]) {
+            matched = fallback[size_t(matched - 1)];
+        }
+        matched += text[i] == piece[matched] ? 1 : 0;
+        if (matched == piece.size()) {
+            return i - piece.size() + 1;
+        }
+    }
+    return -1;
+}
+
+// The part of a robots.txt that is read: up to RobotsTextBound characters,
+// ending with the last whole line within them, so that no rule is read cut
+// short.
+QStringView readPart(const QString& robotsText)
+{
+    if (robotsText.size() <= RobotsTextBound) {
+        return robotsText;
+    }
+    const QStringView head = QStringView(robotsText).left(RobotsTextBound);
+    return head.left(head.lastIndexOf(u'\n') + 1);
+}
+
+QList<RobotsGroup> groupsOf(QStringView robotsText)
 {
     QList<RobotsGroup> groups;
-    for (const QStringView text : QStringView(robotsText).tokenize(u'\n')) {
+    for (const QStringView text : robotsText.tokenize(u'\n')) {
         const std::optional<RobotsLine> line = lineOf(text);
         if (!line) {
             continue;
@@ -108,12 +158,21 @@ QList<RobotsGroup> groupsOf(const QString& robotsText)
     return groups;
 }
 
+// Each rule once: a rule written again decides nothing new.
 QList<RobotsRule> rulesOfGroupsNaming(const QList<RobotsGroup>& groups, const QString& agent)
 {
     QList<RobotsRule> rules;
+    QSet<QString> seen;
     for (const RobotsGroup& group : groups) {
-        if (group.agents.contains(agent)) {
-            rules += group.rules;
+        if (!group.agents.contains(agent)) {
+            continue;
+        }
+        for (const RobotsRule& rule : group.rules) {
+            const QString key = (rule.allow ? u'A' : u'D') + rule.pattern;
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                rules.append(rule);
+            }
         }
     }
     return rules;
@@ -129,7 +188,7 @@ bool namesAgent(const QList<RobotsGroup>& groups, const QString& agent)
 
 QList<RobotsRule> robotsRulesFor(const QString& robotsText, const QString& agent)
 {
-    const QList<RobotsGroup> groups = groupsOf(robotsText);
+    const QList<RobotsGroup> groups = groupsOf(readPart(robotsText));
     const QString ownAgent = agentToken(agent);
     return rulesOfGroupsNaming(groups, namesAgent(groups, ownAgent) ? ownAgent : QStringLiteral("*"));
 }
@@ -138,32 +197,28 @@ bool robotsPatternMatches(const QString& pattern, const QString& path)
 {
     const bool anchored = pattern.endsWith(u'$');
     const QStringView wanted = QStringView(pattern).left(pattern.size() - (anchored ? 1 : 0));
-    // Matching with backtracking to the last "*" only: each "*" takes the
-    // shortest run that lets the rest match, which finds a match if any exists.
-    qsizetype p = 0;
-    qsizetype i = 0;
-    qsizetype star = -1;
-    qsizetype starText = 0;
-    while (true) {
-        if (p == wanted.size() && (!anchored || i == path.size())) {
-            return true;
-        }
-        if (p < wanted.size() && wanted[p] == u'*') {
-            star = p++;
-            starText = i;
-            continue;
-        }
-        if (p < wanted.size() && i < path.size() && wanted[p] == path[i]) {
-            ++p;
-            ++i;
-            continue;
-        }
-        if (star < 0 || starText >= path.size()) {
+    const QList<QStringView> pieces = wanted.split(u'*');
+    if (!QStringView(path).startsWith(pieces.first())) {
+        return false;
+    }
+    qsizetype at = pieces.first().size();
+    if (pieces.size() == 1) {
+        return !anchored || at == path.size();
+    }
+    // Each piece between stars taken at its first place after the one
+    // before: a later place could only leave less room for the rest.
+    for (qsizetype i = 1; i + 1 < pieces.size(); ++i) {
+        const qsizetype found = indexOfPiece(path, pieces[i], at);
+        if (found < 0) {
             return false;
         }
-        p = star + 1;
-        i = ++starText;
+        at = found + pieces[i].size();
     }
+    const QStringView last = pieces.last();
+    if (anchored) {
+        return path.size() - at >= last.size() && QStringView(path).endsWith(last);
+    }
+    return indexOfPiece(path, last, at) >= 0;
 }
 
 bool robotsAllows(const QList<RobotsRule>& rules, const QString& pathAndQuery)

@@ -39,6 +39,18 @@ public:
     virtual void start(const QString& address, Completion completion) = 0;
     // Ends every open fetch at once; each completes unchecked, "stopped".
     virtual void cancelAll() = 0;
+    // The bytes the open fetches hold so far, their bodies as they arrived.
+    virtual qsizetype bytesInFlight() const = 0;
+    // Whether the fetch of the address may keep `moreBytes` more of its body
+    // now. A fetch that can wait asks before it keeps more and, refused,
+    // waits (its time-out standing still) until resumeHeld.
+    using BodyRoom = std::function<bool(const QString& address, qsizetype moreBytes)>;
+    virtual void setBodyRoom(BodyRoom) {}
+    // Whether the fetch of the address may send the request a redirect leads
+    // to now; a hop refused waits until resumeHeld.
+    using HopGate = std::function<bool(const QString& address, const QString& hopTarget)>;
+    virtual void setHopGate(HopGate) {}
+    virtual void resumeHeld() {}
 };
 
 // The reason a fetch ended by a stop is unchecked.

@@ -93,6 +93,15 @@ void ClassicFetchPool::cancelAll()
     }
 }
 
+qsizetype ClassicFetchPool::bytesInFlight() const
+{
+    qsizetype bytes = 0;
+    for (const auto& slot : m_slots) {
+        bytes += slot->connection.isOpen() ? slot->connection.page().size() : 0;
+    }
+    return bytes;
+}
+
 int ClassicFetchPool::openFetchCount() const
 {
     int open = 0;

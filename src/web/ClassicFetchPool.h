@@ -22,6 +22,7 @@ public:
 
     void start(const QString& address, Completion completion) override;
     void cancelAll() override;
+    qsizetype bytesInFlight() const override;
     int openFetchCount() const;
 
 private:

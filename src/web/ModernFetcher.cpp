@@ -2,6 +2,7 @@
 
 #include "core/Version.h"
 #include "web/FinalAnswer.h"
+#include "web/HostKey.h"
 #include "web/PageDecoding.h"
 #include "web/PageFetcher.h"
 #include "web/PageText.h"
@@ -16,6 +17,7 @@
 #include <QSslError>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace qv {
@@ -42,6 +44,11 @@ QString statusLineOf(const QNetworkReply& reply, int status)
         line += QLatin1Char(' ') + reason;
     }
     return line;
+}
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool isRedirectFailure(QNetworkReply::NetworkError error)
@@ -87,6 +94,27 @@ bool hasContentCoding(const QNetworkReply& reply)
     return !coding.isEmpty() && coding != "identity";
 }
 
+// What a reply buffers of a body that is held back.
+constexpr qint64 heldReadBufferBytes = qint64(1) << 20;
+constexpr qsizetype headerLineBound = qsizetype(64) << 10;
+constexpr qsizetype headerBound = qsizetype(256) << 10;
+
+// Why the answer's header is more than a page's header may be, "" when it
+// is not: a line over 64 KiB or 256 KiB in all.
+QString headerBoundPassed(const QNetworkReply& reply)
+{
+    qsizetype total = 0;
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        const qsizetype line = name.size() + 2 + value.size();
+        if (line > headerLineBound) {
+            return QStringLiteral("a header line of the answer is longer than 64 KiB");
+        }
+        total += line + 2;
+    }
+    return total > headerBound ? QStringLiteral("the header of the answer is longer than 256 KiB")
+                               : QString();
+}
+
 FetchResult unchecked(const QString& address, const QString& reason)
 {
     FetchResult result;
@@ -122,6 +150,11 @@ struct ModernFetcher::OpenFetch
     bool timedOut = false;
     bool cancelled = false;
     bool completed = false;
+    bool held = false;           // the body or the next hop waits; its reader stops
+    bool endedWhileHeld = false; // the reply finished meanwhile
+    int deadlineLeftMs = 0;      // while held: the time-out stands still
+    QNetworkReply::NetworkError redirectRefused = QNetworkReply::NoError;
+    QString refusedTarget; // of a redirect from https to http
 };
 
 struct ModernFetcher::State
@@ -130,8 +163,12 @@ struct ModernFetcher::State
     ~State();
 
     QNetworkRequest requestFor(const QUrl& url) const;
+    QNetworkAccessManager& managerFor(const QString& address);
     void watch(OpenFetch& fetch);
+    void watchReply(OpenFetch& fetch);
     void readBody(OpenFetch& fetch);
+    void hold(OpenFetch& fetch);
+    bool followRedirect(OpenFetch& fetch);
     void finish(OpenFetch& fetch);
     FetchResult resultOf(OpenFetch& fetch) const;
     QString failureOf(const OpenFetch& fetch, int status) const;
@@ -140,7 +177,12 @@ struct ModernFetcher::State
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
     ModernFetcher& owner;
-    QNetworkAccessManager manager;
+    // One manager per server: each reads its answers on a thread of its
+    // own, so an answer that holds its reader (a header that never ends,
+    // read a byte at a time) holds up the fetches of that server only.
+    std::map<QString, std::unique_ptr<QNetworkAccessManager>> managers;
+    QNetworkProxy proxy = QNetworkProxy::NoProxy;
+
     QString caProblem; // before tls, which sets it
     QSslConfiguration tls;
     QString userAgent;
@@ -150,7 +192,10 @@ struct ModernFetcher::State
     // Ended fetches, deleted by the reaper once their reply's signals are
     // over: a reply must not be deleted inside its own finished signal.
     std::vector<std::unique_ptr<OpenFetch>> ended;
+    std::vector<std::unique_ptr<QNetworkReply>> retired; // the replies of redirects followed
     QTimer reaper;
+    BodyRoom bodyRoom;
+    HopGate hopGate;
 };
 
 ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& settings)
@@ -158,11 +203,12 @@ ModernFetcher::State::State(ModernFetcher& owner, const ModernFetchSettings& set
       userAgent(settings.userAgent.isEmpty() ? defaultUserAgent() : settings.userAgent),
       timeOutMs(settings.timeOutMs)
 {
-    manager.setProxy(QNetworkProxy::NoProxy);
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     reaper.setSingleShot(true);
     reaper.setInterval(0);
-    QObject::connect(&reaper, &QTimer::timeout, [this] { ended.clear(); });
+    QObject::connect(&reaper, &QTimer::timeout, [this] {
+        ended.clear();
+        retired.clear();
+    });
 }
 
 ModernFetcher::State::~State()
@@ -173,11 +219,21 @@ ModernFetcher::State::~State()
     }
 }
 
+QNetworkAccessManager& ModernFetcher::State::managerFor(const QString& address)
+{
+    std::unique_ptr<QNetworkAccessManager>& manager = managers[hostKeyOf(address)];
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setProxy(proxy);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
+}
+
 QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     // Accept-Encoding is left to Qt: it asks for gzip and deflate and
     // decodes them only when it set the header itself.
@@ -188,17 +244,7 @@ QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
 
 void ModernFetcher::State::watch(OpenFetch& fetch)
 {
-    QNetworkReply* reply = fetch.reply;
-    QObject::connect(reply, &QNetworkReply::readyRead, &fetch.context, [this, &fetch] { readBody(fetch); });
-    QObject::connect(reply, &QNetworkReply::sslErrors, &fetch.context,
-                     [&fetch](const QList<QSslError>& errors) {
-                         for (const QSslError& error : errors) {
-                             fetch.tlsErrors.append(error.errorString());
-                         }
-                     });
-    QObject::connect(reply, &QNetworkReply::redirected, &fetch.context,
-                     [&fetch](const QUrl& next) { fetch.redirects.append(next.toString()); });
-    QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
+    watchReply(fetch);
     fetch.deadline.setSingleShot(true);
     fetch.deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&fetch.deadline, &QTimer::timeout, &fetch.context, [&fetch] {
@@ -208,8 +254,73 @@ void ModernFetcher::State::watch(OpenFetch& fetch)
     fetch.deadline.start(timeOutMs);
 }
 
+void ModernFetcher::State::watchReply(OpenFetch& fetch)
+{
+    QNetworkReply* reply = fetch.reply;
+    reply->setReadBufferSize(heldReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, &fetch.context, [this, &fetch] { readBody(fetch); });
+    QObject::connect(reply, &QNetworkReply::sslErrors, &fetch.context,
+                     [&fetch](const QList<QSslError>& errors) {
+                         for (const QSslError& error : errors) {
+                             fetch.tlsErrors.append(error.errorString());
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &fetch.context, [&fetch] {
+        if (!headerBoundPassed(*fetch.reply).isEmpty()) {
+            fetch.reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &fetch.context, [this, &fetch] { finish(fetch); });
+}
+
+// Follows a redirect answer with a request of our own for its target, on
+// the target server's manager: Qt's own following, with several fetches
+// open, now and then sent a request twice. Whether the fetch goes on.
+bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
+{
+    QNetworkReply& reply = *fetch.reply;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = reply.rawHeader("Location");
+    if (fetch.cancelled || fetch.timedOut || !isRedirectStatus(status) || location.isEmpty()) {
+        return false;
+    }
+    const QUrl target = reply.url().resolved(QUrl::fromEncoded(location));
+    if (!isWebAddress(target)) {
+        return false;
+    }
+    if (fetch.redirects.size() == maxRedirects) {
+        fetch.redirectRefused = QNetworkReply::TooManyRedirectsError;
+        return false;
+    }
+    if (reply.url().scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")) {
+        fetch.redirectRefused = QNetworkReply::InsecureRedirectError;
+        fetch.refusedTarget = target.toString();
+        return false;
+    }
+    if (hopGate && !hopGate(fetch.requestedAddress, target.toString())) {
+        hold(fetch); // asked again at resumeHeld
+        fetch.endedWhileHeld = true;
+        return true;
+    }
+    fetch.redirects.append(target.toString());
+    QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
+    retired.emplace_back(fetch.reply);
+    reaper.start();
+    fetch.body.clear();
+    fetch.capped = false;
+    fetch.reply = managerFor(target.toString()).get(requestFor(target));
+    watchReply(fetch);
+    return true;
+}
+
 void ModernFetcher::State::readBody(OpenFetch& fetch)
 {
+    const qint64 coming =
+        std::min(fetch.reply->bytesAvailable(), PageFetcher::MaxPageBytes - fetch.body.size());
+    if (bodyRoom && coming > 0 && !fetch.cancelled && !bodyRoom(fetch.requestedAddress, coming)) {
+        hold(fetch);
+        return;
+    }
     const qint64 room = PageFetcher::MaxPageBytes - fetch.body.size();
     fetch.body.append(fetch.reply->read(room));
     const bool moreToCome = fetch.reply->bytesAvailable() > 0 || !fetch.reply->isFinished();
@@ -218,6 +329,18 @@ void ModernFetcher::State::readBody(OpenFetch& fetch)
         fetch.capped = true;
         fetch.reply->abort();
     }
+}
+
+// Reads no more of the body until resumeHeld: what is not read stays in the
+// reply's bounded buffer, and the server waits behind it.
+void ModernFetcher::State::hold(OpenFetch& fetch)
+{
+    if (fetch.held) {
+        return;
+    }
+    fetch.held = true;
+    fetch.deadlineLeftMs = std::max(1, fetch.deadline.remainingTime());
+    fetch.deadline.stop();
 }
 
 // Why the fetch came to no answer, or to one that broke off; "" when the
@@ -230,7 +353,13 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
     if (fetch.timedOut) {
         return QStringLiteral("time-out after %1 s").arg(timeOutMs / 1000.0);
     }
+    if (fetch.redirectRefused != QNetworkReply::NoError) {
+        return failureReasonOf(fetch.redirectRefused, {}, {}, fetch.throughProxy);
+    }
     const QNetworkReply& reply = *fetch.reply;
+    if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
+        return tooLong;
+    }
     const QNetworkReply::NetworkError error = reply.error();
     if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
         return {};
@@ -273,6 +402,9 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
         result.statusLine = statusLineOf(reply, result.status);
     }
     result.reason = failureOf(fetch, result.status);
+    if (!fetch.refusedTarget.isEmpty()) {
+        result.finalAddress = fetch.refusedTarget;
+    }
     if (result.reason.isEmpty() && (result.status == 404 || result.status == 410)) {
         result.outcome = FetchOutcome::Absent;
         return result;
@@ -306,9 +438,8 @@ SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
     exchange->finalAddress = reply.url().toString();
     exchange->redirects = fetch.redirects;
     exchange->fetchedAt = fetch.startedAt;
-    exchange->ipAddress = literalAddressOf(reply.url(), manager.proxy().type() == QNetworkProxy::HttpProxy);
-    exchange->requestHead =
-        requestHeadOf(reply.url(), reply.request(), manager.proxy().type() == QNetworkProxy::HttpProxy);
+    exchange->ipAddress = literalAddressOf(reply.url(), fetch.throughProxy);
+    exchange->requestHead = requestHeadOf(reply.url(), reply.request(), fetch.throughProxy);
     exchange->requestRebuilt = true;
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     exchange->statusLine = statusLineOf(reply, status).toUtf8();
@@ -324,11 +455,19 @@ void ModernFetcher::State::finish(OpenFetch& fetch)
     if (fetch.completed) {
         return;
     }
+    if (!fetch.capped && fetch.reply->isOpen() && !fetch.cancelled && !fetch.timedOut) {
+        readBody(fetch);
+        if (fetch.held) {
+            fetch.endedWhileHeld = true;
+            return;
+        }
+    }
+    if (followRedirect(fetch)) {
+        return;
+    }
     fetch.completed = true;
     fetch.deadline.stop();
-    if (!fetch.capped && fetch.reply->isOpen()) {
-        readBody(fetch);
-    }
+
     QObject::disconnect(fetch.reply, nullptr, &fetch.context, nullptr);
     const FetchResult result = resultOf(fetch);
     const Completion completion = std::move(fetch.completion);
@@ -355,10 +494,16 @@ ModernFetcher::~ModernFetcher() = default;
 
 void ModernFetcher::setProxy(const QString& host, quint16 port)
 {
-    if (host.isEmpty()) {
-        m_state->manager.setProxy(QNetworkProxy::NoProxy);
-    } else {
-        m_state->manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    const QNetworkProxy proxy = host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                               : QNetworkProxy(QNetworkProxy::HttpProxy, host, port);
+    // Setting a manager's proxy drops its connections, and the requests open
+    // on them are sent again on new ones: only a change is passed on.
+    if (proxy == m_state->proxy) {
+        return;
+    }
+    m_state->proxy = proxy;
+    for (auto& [key, manager] : m_state->managers) {
+        manager->setProxy(m_state->proxy);
     }
 }
 
@@ -388,8 +533,8 @@ void ModernFetcher::start(const QString& address, Completion completion)
     fetch->completion = std::move(completion);
     fetch->requestedAddress = address;
     fetch->startedAt = QDateTime::currentDateTimeUtc();
-    fetch->throughProxy = s.manager.proxy().type() == QNetworkProxy::HttpProxy;
-    fetch->reply = s.manager.get(s.requestFor(url));
+    fetch->throughProxy = s.proxy.type() == QNetworkProxy::HttpProxy;
+    fetch->reply = s.managerFor(address).get(s.requestFor(url));
     OpenFetch& started = *fetch;
     s.open.push_back(std::move(fetch));
     s.watch(started);
@@ -404,6 +549,47 @@ void ModernFetcher::cancelAll()
     for (OpenFetch* fetch : fetches) {
         fetch->cancelled = true;
         fetch->reply->abort();
+    }
+}
+
+qsizetype ModernFetcher::bytesInFlight() const
+{
+    qsizetype bytes = 0;
+    for (const auto& fetch : m_state->open) {
+        bytes += fetch->body.size();
+    }
+    return bytes;
+}
+
+void ModernFetcher::setBodyRoom(BodyRoom room)
+{
+    m_state->bodyRoom = std::move(room);
+}
+
+void ModernFetcher::setHopGate(HopGate gate)
+{
+    m_state->hopGate = std::move(gate);
+}
+
+void ModernFetcher::resumeHeld()
+{
+    std::vector<OpenFetch*> held;
+    for (const auto& fetch : m_state->open) {
+        if (fetch->held) {
+            held.push_back(fetch.get());
+        }
+    }
+    for (OpenFetch* fetch : held) {
+        if (!fetch->held || fetch->completed) {
+            continue; // ended or resumed by a completion called meanwhile
+        }
+        fetch->held = false;
+        fetch->deadline.start(fetch->deadlineLeftMs);
+        if (fetch->endedWhileHeld) {
+            m_state->finish(*fetch);
+        } else {
+            m_state->readBody(*fetch);
+        }
     }
 }
 

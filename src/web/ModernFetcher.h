@@ -37,6 +37,12 @@ class ModernFetcher : public QObject
 
 public:
     using Completion = std::function<void(const FetchResult&)>;
+    // Whether the fetch of the address (as started) may keep `moreBytes`
+    // more of its body now.
+    using BodyRoom = std::function<bool(const QString& address, qsizetype moreBytes)>;
+    // Whether the fetch of the address (as started) may send the request a
+    // redirect leads to now.
+    using HopGate = std::function<bool(const QString& address, const QString& hopTarget)>;
 
     explicit ModernFetcher(const ModernFetchSettings& settings = {}, QObject* parent = nullptr);
     ~ModernFetcher() override;
@@ -54,6 +60,16 @@ public:
     // Ends every open fetch at once; each completes as Unchecked, "stopped".
     void cancelAll();
     int openFetchCount() const;
+    // The bytes of the bodies the open fetches hold so far.
+    qsizetype bytesInFlight() const;
+    // Asked before each part of a body is kept; a fetch refused stops
+    // reading (the server waits) and its time-out stands still until
+    // resumeHeld, which asks again for each such fetch.
+    void setBodyRoom(BodyRoom room);
+    // Asked before a redirect is followed; a hop refused waits, its time-out
+    // standing still, until resumeHeld asks again.
+    void setHopGate(HopGate gate);
+    void resumeHeld();
 
     // Why the extra CA file could not be used, "" while it could (or none is
     // named). Every https fetch fails with this reason while it is set.

@@ -112,6 +112,26 @@ void ModernPageSource::start(const QString& address, Completion completion)
     }
 }
 
+qsizetype ModernPageSource::bytesInFlight() const
+{
+    return m_fetcher.bytesInFlight();
+}
+
+void ModernPageSource::setBodyRoom(BodyRoom room)
+{
+    m_fetcher.setBodyRoom(std::move(room));
+}
+
+void ModernPageSource::setHopGate(HopGate gate)
+{
+    m_fetcher.setHopGate(std::move(gate));
+}
+
+void ModernPageSource::resumeHeld()
+{
+    m_fetcher.resumeHeld();
+}
+
 void ModernPageSource::stop()
 {
     m_fetcher.cancelAll();

@@ -37,6 +37,10 @@ public:
     // FetchPage and uncheckedReason would give it.
     void start(const QString& address, Completion completion) override;
     void cancelAll() override { stop(); }
+    qsizetype bytesInFlight() const override;
+    void setBodyRoom(BodyRoom room) override;
+    void setHopGate(HopGate gate) override;
+    void resumeHeld() override;
 
 private:
     QString applyForm();

@@ -1,7 +1,7 @@
 #include "web/Prefetch.h"
 
 #include "core/WindowEffects.h"
-#include "web/PageFetcher.h"
+#include "web/HostKey.h"
 
 #include <algorithm>
 
@@ -17,12 +17,11 @@ struct Prefetch::Entry
         Taken
     };
 
-    explicit Entry(const QString& address) : address(address), host(UrlHost(address)) {}
+    explicit Entry(const QString& address) : address(address), host(hostKeyOf(address)) {}
 
     QString address;
     QString host;
     State state = State::Waiting;
-    bool waitsForTurn = false; // let go for the memory bound: fetched only when asked for
     FetchedPage page;
 };
 
@@ -41,11 +40,46 @@ FetchedPage stoppedPage()
 Prefetch::Prefetch(AsyncPageFetch& fetch, WindowEffects& effects, int connections, qsizetype heldBytesBound)
     : m_fetch(fetch), m_effects(effects), m_connections(std::max(1, connections)),
       m_heldBytesBound(heldBytesBound), m_alive(std::make_shared<bool>(true))
-{}
+{
+    m_fetch.setBodyRoom([this](const QString& address, qsizetype moreBytes) {
+        return isAskedFor(address) ||
+               m_heldBytes + DecodingFactor * (m_fetch.bytesInFlight() + moreBytes) <= m_heldBytesBound;
+    });
+    m_fetch.setHopGate(
+        [this](const QString& address, const QString& hopTarget) { return moveToHop(address, hopTarget); });
+}
+
+// A redirect takes its fetch to the server it leads to: it may go only while
+// that server has fewer than PerHostConnections open, and counts there from
+// then on.
+bool Prefetch::moveToHop(const QString& address, const QString& hopTarget)
+{
+    for (OpenFetch& open : m_open) {
+        if (!open.entry || open.entry->address != address) {
+            continue;
+        }
+        const QString target = hostKeyOf(hopTarget);
+        if (target == open.host) {
+            return true;
+        }
+        if (m_openPerHost.value(target) >= PerHostConnections) {
+            return false;
+        }
+        if (--m_openPerHost[open.host] <= 0) {
+            m_openPerHost.remove(open.host);
+        }
+        ++m_openPerHost[target];
+        open.host = target;
+        return true;
+    }
+    return true;
+}
 
 Prefetch::~Prefetch()
 {
     *m_alive = false;
+    m_fetch.setBodyRoom({});
+    m_fetch.setHopGate({});
     if (!m_open.isEmpty()) {
         m_fetch.cancelAll();
     }
@@ -82,6 +116,12 @@ void Prefetch::stop()
     m_fetch.cancelAll();
 }
 
+bool Prefetch::isAskedFor(const QString& address) const
+{
+    return (m_outOfTurn && m_outOfTurn->address == address) ||
+           (m_next < m_list.size() && m_list[m_next]->address == address);
+}
+
 bool Prefetch::mayStart(const Entry& entry) const
 {
     return entry.state == Entry::State::Waiting && m_openPerHost.value(entry.host) < PerHostConnections;
@@ -101,11 +141,17 @@ void Prefetch::pump()
     const size_t end = std::min(m_list.size(), m_next + lookahead);
     for (size_t index = m_next; index < end && m_open.size() < m_connections; ++index) {
         Entry& entry = *m_list[index];
-        const bool head = index == m_next;
-        if (mayStart(entry) && (head || (!entry.waitsForTurn && m_heldBytes < m_heldBytesBound))) {
+        if (mayStart(entry) && (index == m_next || roomAhead())) {
             startFetch(entry);
         }
     }
+}
+
+// The pages held and the bodies in flight, each byte of which becomes up to
+// two in its text while it is decoded beside it, below the bound.
+bool Prefetch::roomAhead() const
+{
+    return m_heldBytes + DecodingFactor * m_fetch.bytesInFlight() < m_heldBytesBound;
 }
 
 void Prefetch::startFetch(Entry& entry)
@@ -134,18 +180,11 @@ void Prefetch::arrived(quint64 ticket, const FetchedPage& page)
         m_openPerHost.remove(host);
     }
     if (entry) {
-        const bool asked =
-            entry == m_outOfTurn.get() || (m_next < m_list.size() && entry == m_list[m_next].get());
-        if (!asked && page.uncheckedReason != stoppedReason() &&
-            m_heldBytes + page.heldBytes() > m_heldBytesBound) {
-            entry->state = Entry::State::Waiting;
-            entry->waitsForTurn = true;
-        } else {
-            entry->page = page;
-            entry->state = Entry::State::Arrived;
-            m_heldBytes += page.heldBytes();
-        }
+        entry->page = page;
+        entry->state = Entry::State::Arrived;
+        m_heldBytes += page.heldBytes();
     }
+    m_fetch.resumeHeld(); // a hop may wait for the server this fetch leaves
     pump();
 }
 
@@ -156,6 +195,7 @@ Prefetch::Entry& Prefetch::awaitTurn(const QString& address)
         m_outOfTurn = std::make_unique<Entry>(address);
     }
     Entry& entry = inTurn ? *m_list[m_next] : *m_outOfTurn;
+    m_fetch.resumeHeld();
     for (;;) {
         if (m_stopped && entry.state == Entry::State::Waiting) {
             entry.page = stoppedPage();
@@ -181,6 +221,7 @@ QString Prefetch::FetchPage(const QString& address)
     } else {
         ++m_next;
     }
+    m_fetch.resumeHeld(); // the room freed, and the page asked for next may wait
     pump();
     return handOut(page);
 }

@@ -18,10 +18,13 @@ class WindowEffects;
 // unchecked reason, its failure, its fetch status), waiting through the
 // effects' yield for the one asked for. An address asked for out of turn (a
 // second attempt at a page, say) is fetched at that moment. At most
-// PerHostConnections fetches are open to one host; the pages held ahead stay
-// within a bound of memory: a fetch ahead starts only while they are below
-// it, and a page ahead that would pass it is let go, to be fetched again in
-// its turn.
+// PerHostConnections fetches are open to one server (by its host key, however
+// the addresses spell it), redirect hops included where the fetch follows
+// them itself. The pages held ahead and the bodies in flight
+// (with what their decoding takes) are kept within a bound of memory: a fetch
+// ahead starts only while they are below it, and one that can wait (the
+// modern fetch) keeps no more of its body past it until its turn or room
+// comes. Each page of a list is fetched once.
 class Prefetch : public PageSource
 {
 public:
@@ -29,6 +32,8 @@ public:
     static constexpr qsizetype DefaultHeldBytes = qsizetype(256) << 20;
     // How far past the page asked for a fetch may start, in connections.
     static constexpr int LookaheadPerConnection = 8;
+    // What a byte in flight may take once its page is decoded beside it.
+    static constexpr qsizetype DecodingFactor = 3;
 
     Prefetch(AsyncPageFetch& fetch, WindowEffects& effects, int connections,
              qsizetype heldBytesBound = DefaultHeldBytes);
@@ -58,6 +63,9 @@ private:
 
     void pump();
     bool mayStart(const Entry& entry) const;
+    bool roomAhead() const;
+    bool isAskedFor(const QString& address) const;
+    bool moveToHop(const QString& address, const QString& hopTarget);
     void startFetch(Entry& entry);
     void arrived(quint64 ticket, const FetchedPage& page);
     Entry& awaitTurn(const QString& address);

@@ -425,12 +425,15 @@ private Q_SLOTS:
         QProcess process;
         startBatch(process);
         QString seen;
-        while (!seen.contains(QStringLiteral("/p2.html")) && process.state() == QProcess::Running) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!seen.contains(QStringLiteral("/p2.html")) && process.state() == QProcess::Running &&
+               waited.elapsed() < 60000) {
             process.setReadChannel(QProcess::StandardError);
             process.waitForReadyRead(100);
             seen += QString::fromUtf8(process.readAllStandardError());
         }
-        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY2(signalRunningChild(process, signal), "the run ended before the signal");
         const Outcome outcome = finish(process);
 
         QCOMPARE(outcome.exitCode, 128 + signal);

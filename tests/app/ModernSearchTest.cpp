@@ -7,7 +7,9 @@
 #include "support/TestFolders.h"
 #include "support/httpweb/HttpLoopbackWeb.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -51,7 +53,8 @@ private:
     };
 
     std::unique_ptr<Run> search(const SearchSources& sources, const QStringList& sites = {},
-                                bool pagesFoundBefore = true)
+                                bool pagesFoundBefore = true,
+                                const std::function<void(Run&)>& beforeStart = {})
     {
         auto run = std::make_unique<Run>();
         Program& program = run->program;
@@ -69,6 +72,9 @@ private:
             form.spiderSites.append(site);
         }
         form.spiderLevel.setText(sites.isEmpty() ? QString() : QStringLiteral("2"));
+        if (beforeStart) {
+            beforeStart(*run);
+        }
         program.Command1_Click();
         program.save(nullptr);
         return run;
@@ -402,6 +408,46 @@ private Q_SLOTS:
             robotsFetches += request.startsWith("GET /robots.txt ") ? 1 : 0;
         }
         QCOMPARE(robotsFetches, 1);
+    }
+
+    // Weighing long links against a hostile robots.txt takes a while with
+    // no fetch in between; a Stop pressed once the site's page is in is
+    // heard before the next link, not after the last.
+    void aStopIsHeardWhileLinksAreWeighed()
+    {
+        QByteArray robots = "User-agent: *\n";
+        for (int rule = 0; rule < 3000; ++rule) {
+            robots += "Disallow: /*a" + QByteArray::number(rule) + "b\n";
+        }
+        HttpAnswer hostile;
+        hostile.body = robots;
+        m_web->setAnswer(QStringLiteral("/robots.txt"), hostile);
+        QByteArray links;
+        for (int link = 0; link < 30; ++link) {
+            links += "<a href=\"" + QByteArray(60000, 'a') + QByteArray::number(link) + ".html\">x</a>";
+        }
+        m_web->setPage(QStringLiteral("/"), links);
+        m_web->setPage(QStringLiteral("/ask?q=acme"), "<html>nothing found</html>");
+        bool pressed = false;
+        const auto pressStopOnceThePageIsIn = [&](Run& run) {
+            run.effects.onYield = [&] {
+                const bool weighing =
+                    run.effects.lines.filter(QStringLiteral("label:Spidering http")).size() > 0;
+                if (weighing && !pressed) {
+                    pressed = true;
+                    run.program.Command3_Click();
+                }
+            };
+        };
+        QElapsedTimer searching;
+        searching.start();
+        const auto run = search({source(SourceKind::ResultsPage, QStringLiteral("/ask?q={query}"))},
+                                {url(QStringLiteral("/"))}, true, pressStopOnceThePageIsIn);
+        QVERIFY(pressed);
+        QVERIFY2(searching.elapsed() < 6000, qPrintable(QString::number(searching.elapsed())));
+        for (const QString& entry : run->program.form().results.entries()) {
+            QVERIFY2(entry.size() < 60000, "a link weighed after the stop was kept");
+        }
     }
 };
 

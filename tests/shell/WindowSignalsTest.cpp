@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(window.waitForStarted());
         // The database is opened once the window's signal handling is in place.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folders.work() + QStringLiteral("/QVN.mdb")), 20000);
-        ::kill(static_cast<pid_t>(window.processId()), signal);
+        QVERIFY2(signalRunningChild(window, signal), "the window ended before the signal");
         const ChildOutcome outcome = awaitChild(window, 20000);
 
         QCOMPARE(outcome.exitCode, 128 + signal);

@@ -1,5 +1,6 @@
 #include "sources/RobotsRules.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace qv;
@@ -125,6 +126,16 @@ private Q_SLOTS:
                                                 << "/xxaxxb" << false;
         QTest::newRow("dollar inside is literal") << "/a$b"
                                                   << "/a$bc" << true;
+        QTest::newRow("piece overlapping itself") << "/*aab"
+                                                  << "/aaab" << true;
+        QTest::newRow("the first place of a piece leaves room for the next") << "/*ab*abc$"
+                                                                             << "/xabxabcabc" << true;
+        QTest::newRow("anchored last piece overlaps the one before") << "/*aa*aa$"
+                                                                     << "/aaa" << false;
+        QTest::newRow("anchored last piece after the one before") << "/*aa*aa$"
+                                                                  << "/aaaa" << true;
+        QTest::newRow("piece longer than what is left") << "/*abc"
+                                                        << "/ab" << false;
         QTest::newRow("many stars, no match") << "/" + QStringLiteral("*a").repeated(30) + "$"
                                               << "/" + QStringLiteral("a").repeated(29) + "b" << false;
     }
@@ -134,6 +145,63 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, matches);
         QCOMPARE(robotsPatternMatches(pattern, path), matches);
+    }
+
+    // Only the whole lines within the bound are read: a rule after it, or
+    // one the bound cuts, is not applied (a cut "/private" would refuse "/pri...").
+    void readsTheBoundedHeadOnly_data()
+    {
+        QTest::addColumn<QString>("robots");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+
+        const QString line = QStringLiteral("# padding\n");
+        const QString head = QStringLiteral("User-agent: *\n");
+        const QString pad = line.repeated((RobotsTextBound - head.size()) / line.size() - 1);
+        const QString nearEnd = head + pad;
+        QTest::newRow("a rule within the bound") << nearEnd + "Disallow: /a\n"
+                                                 << "/a" << false;
+        QTest::newRow("a rule after the bound") << nearEnd + line + line + "Disallow: /a\n"
+                                                << "/a" << true;
+        const QString cut = QStringLiteral("Disallow: /private\n");
+        const QString filler = QString(RobotsTextBound - nearEnd.size() - 14, QLatin1Char(' '));
+        QTest::newRow("a rule the bound cuts") << nearEnd + filler + "\n" + cut << "/print" << true;
+        QTest::newRow("the cut rule is not read at all")
+            << nearEnd + filler + "\n" + cut << "/private" << true;
+    }
+    void readsTheBoundedHeadOnly()
+    {
+        QFETCH(QString, robots);
+        QFETCH(QString, path);
+        QFETCH(bool, allowed);
+        QCOMPARE(robotsAllows(robotsRulesFor(robots), path), allowed);
+    }
+
+    // A hostile robots.txt: long pieces that nearly match at every place of
+    // a long path. Matching that goes back over the path for each place
+    // takes the length of the path times that of the pattern, per rule.
+    void matchesInTimeLinearInThePath()
+    {
+        QString robots = QStringLiteral("User-agent: *\n");
+        for (int rule = 0; rule < 200; ++rule) {
+            robots += QStringLiteral("Disallow: /*") + QString(1000 + rule, QLatin1Char('a')) + "b\n";
+        }
+        const QString path = u'/' + QString(60000, QLatin1Char('a'));
+        const QList<RobotsRule> rules = robotsRulesFor(robots);
+        QCOMPARE(rules.size(), 200);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(robotsAllows(rules, path));
+        QVERIFY(!robotsAllows(rules, path + u'b'));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void readsARuleWrittenTwiceOnce()
+    {
+        const QList<RobotsRule> rules =
+            robotsRulesFor(QStringLiteral("User-agent: *\nDisallow: /a\nDisallow: /a\nAllow: /a\n"));
+        QCOMPARE(rules.size(), 2);
+        QVERIFY(robotsAllows(rules, QStringLiteral("/a")));
     }
 };
 

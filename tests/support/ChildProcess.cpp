@@ -1,5 +1,7 @@
 #include "support/ChildProcess.h"
 
+#include <csignal>
+
 namespace qv::test {
 
 void startBatch(QProcess& process, const QString& program, const QString& workFolder,
@@ -32,6 +34,15 @@ ChildOutcome runBatchChild(const QString& program, const QString& workFolder, co
     QProcess process;
     startBatch(process, program, workFolder, options);
     return awaitChild(process);
+}
+
+bool signalRunningChild(const QProcess& process, int signal)
+{
+    const qint64 id = process.processId();
+    if (process.state() != QProcess::Running || id <= 0) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(id), signal) == 0;
 }
 
 QString batchSummary(const ChildOutcome& outcome)

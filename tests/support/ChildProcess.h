@@ -28,6 +28,12 @@ ChildOutcome awaitChild(QProcess& process, int timeoutMs = 60000);
 ChildOutcome runBatchChild(const QString& program, const QString& workFolder,
                            const QStringList& options = {});
 
+// Sends the signal to the child only while it runs under an id of its own:
+// once it has ended QProcess gives the id 0, and a signal to 0 would reach
+// the whole process group (the test runner and every test beside it).
+// Whether the signal was sent.
+bool signalRunningChild(const QProcess& process, int signal);
+
 // The last line a batch run wrote to standard error: its summary.
 QString batchSummary(const ChildOutcome& outcome);
 
