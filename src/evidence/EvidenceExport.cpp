@@ -2,6 +2,7 @@
 
 #include "evidence/GzipMembers.h"
 #include "evidence/WarcHead.h"
+#include "evidence/WarcinfoRecords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -68,44 +69,6 @@ QString writeFile(const QString& path, const QByteArray& bytes)
         return QStringLiteral("%1 could not be written (%2)").arg(path, file.errorString());
     }
     return {};
-}
-
-// The warcinfo record a kept copy names, "" when none.
-QByteArray warcinfoIdOf(const QByteArray& keptRecords)
-{
-    QByteArray content;
-    return gunzipMembers(keptRecords, content) ? warcHeadField(content, "WARC-Warcinfo-ID") : QByteArray();
-}
-
-// The members of the warcinfo records of that file, as they lie there, by
-// their ids: those asked for and written before `before` (a record is
-// named only by those after it).
-QHash<QByteArray, QByteArray> warcinfoMembers(const QString& path, const QSet<QByteArray>& ids, qint64 before)
-{
-    QHash<QByteArray, EvidenceLocation> found;
-    readGzipMembers(path, [&](qint64 offset, qint64 length, const QByteArray& content) {
-        if (warcHeadField(content, "WARC-Type") == "warcinfo") {
-            const QByteArray id = warcHeadField(content, "WARC-Record-ID");
-            if (ids.contains(id)) {
-                found.insert(id, EvidenceLocation{{}, {}, offset, length});
-            }
-        }
-        return offset < before && found.size() < ids.size();
-    });
-    QHash<QByteArray, QByteArray> members;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return members;
-    }
-    for (auto at = found.cbegin(); at != found.cend(); ++at) {
-        if (file.seek(at->offset)) {
-            const QByteArray bytes = file.read(at->length);
-            if (bytes.size() == at->length) {
-                members.insert(at.key(), bytes);
-            }
-        }
-    }
-    return members;
 }
 
 // What an export's records.warc.gz holds: each kept copy of the rows, oldest first, each after the

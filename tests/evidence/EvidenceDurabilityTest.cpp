@@ -296,23 +296,27 @@ private Q_SLOTS:
         QVERIFY(!timeline.rowsOf(pages[2]).first().evidence);
         const WarcReadout firstCopies = readWarcFile(QDir(folder).filePath(firstCopiesFileName()));
         QVERIFY2(firstCopies.error.isEmpty(), qPrintable(firstCopies.error));
-        QCOMPARE(firstCopies.records.size(), 2 * 3);
+        // Both first copies came from one search of September, and its warcinfo record came with them.
+        QCOMPARE(firstCopies.records.size(), 1 + 2 * 3);
+        QCOMPARE(firstCopies.records.first().type(), QByteArray("warcinfo"));
 
-        // An export names the warcinfo records its copies name: those of the months kept, and the
-        // first copy's, gone with its month, as missing.
+        // The first copies moved with the warcinfo records they name, once each: an export of the
+        // page holds the three it names, the first copy's among them.
         const QString target = work.filePath(QStringLiteral("export"));
         QCOMPARE(exportEvidence(folder, pages[0], timeline.rowsOf(pages[0]), target), QString());
         const QJsonObject manifest =
             QJsonDocument::fromJson(fileContents(QDir(target).filePath(QStringLiteral("manifest.json"))))
                 .object();
-        QCOMPARE(manifest.value(QStringLiteral("warcinfo")).toArray().size(), 2);
-        QCOMPARE(manifest.value(QStringLiteral("missingWarcinfo")).toArray().size(), 1);
+        QCOMPARE(manifest.value(QStringLiteral("warcinfo")).toArray().size(), 3);
+        QCOMPARE(manifest.value(QStringLiteral("missingWarcinfo")).toArray().size(), 0);
         const WarcReadout exported = readWarcFile(QDir(target).filePath(QStringLiteral("records.warc.gz")));
         QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
-        QCOMPARE(exported.records.size(), 2 + 3 * 3);
-        QCOMPARE(exported.records.at(3).type(), QByteArray("warcinfo"));
-        QCOMPARE(exported.records.at(3).field("WARC-Record-ID"),
-                 exported.records.at(4).field("WARC-Warcinfo-ID"));
+        QCOMPARE(exported.records.size(), 3 + 3 * 3);
+        for (const int at : {0, 4, 8}) {
+            QCOMPARE(exported.records.at(at).type(), QByteArray("warcinfo"));
+            QCOMPARE(exported.records.at(at).field("WARC-Record-ID"),
+                     exported.records.at(at + 1).field("WARC-Warcinfo-ID"));
+        }
     }
 };
 
