@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             allRecords = allRecords && isWarcRecord(content);
             const QByteArray type = warcHeadField(content, "WARC-Type");
             FUZZ_CHECK(!type.contains("\r\n"));
-            FUZZ_CHECK(responseBodyOf(content).size() <= content.size());
+            const HttpMessage response = responseOf(content);
+            FUZZ_CHECK(response.head.size() + response.body.size() <= content.size());
             return true;
         });
     FUZZ_CHECK(read.wholeLength == nextOffset && read.wholeLength <= file.size());

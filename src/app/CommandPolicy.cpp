@@ -1,8 +1,8 @@
-#include "app/Program.h"
+#include "app/CommandPolicy.h"
 
 namespace qv {
 
-bool Program::mayRun(WindowCommand command, SearchPhase phase)
+bool mayRun(WindowCommand command, SearchPhase phase)
 {
     switch (command) {
     case WindowCommand::StartSearch:
@@ -16,23 +16,6 @@ bool Program::mayRun(WindowCommand command, SearchPhase phase)
     case WindowCommand::SaveResultsPage:
         return phase != SearchPhase::Verifying;
     }
-    return false;
-}
-
-SearchPhase Program::searchPhase() const
-{
-    if (!m_session.isRunning()) {
-        return SearchPhase::Idle;
-    }
-    return m_session.isVerifying() ? SearchPhase::Verifying : SearchPhase::Gathering;
-}
-
-bool Program::stopForClose()
-{
-    if (searchPhase() == SearchPhase::Idle) {
-        return true;
-    }
-    m_session.Command3_Click();
     return false;
 }
 

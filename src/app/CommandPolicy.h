@@ -22,4 +22,11 @@ enum class SearchPhase
     Verifying
 };
 
+// Whether a window command may run in a phase. While a search runs, Start
+// Search, New Session, Export Results and Clear Database wait for its end:
+// they act on what it is filling. Save Results Page waits only while
+// verification writes the report; while the links are gathered the report
+// is the last search's.
+bool mayRun(WindowCommand command, SearchPhase phase);
+
 } // namespace qv

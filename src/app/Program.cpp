@@ -22,6 +22,18 @@ namespace qv {
 
 namespace {
 
+// The lines of the settings file that were left out, the first three named.
+QString notSettingsWarning(const QString& file, const QStringList& lines)
+{
+    QString named = lines.mid(0, 3).join(QStringLiteral("; "));
+    if (lines.size() > 3) {
+        named += QStringLiteral("; and %1 more").arg(lines.size() - 3);
+    }
+    return QStringLiteral("The settings file %1 has lines that are no settings (%2): they were not read and "
+                          "are not kept when the settings are saved.")
+        .arg(file, named);
+}
+
 SearchSources enabledSources(const SearchSources& sources)
 {
     SearchSources enabled;
@@ -54,13 +66,16 @@ void Program::restore(WindowGeometry* geometry)
     m_searchWarnings.clear();
     if (!m_store.setAsidePath().isEmpty()) {
         m_restoreWarnings << QStringLiteral(
-                                 "The settings file could not be read as settings; it was moved to %1 "
+                                 "The settings file could not be read as settings (%1); it was moved to %2 "
                                  "and the program started from the defaults.")
-                                 .arg(m_store.setAsidePath());
+                                 .arg(m_store.unreadableWhy(), m_store.setAsidePath());
     } else if (m_store.isUnreadable()) {
-        m_restoreWarnings << QStringLiteral("The settings file %1 could not be read as settings, nor moved "
-                                            "aside; it was left as it is and nothing will be saved to it.")
-                                 .arg(m_store.filePath());
+        m_restoreWarnings << QStringLiteral(
+                                 "The settings file %1 could not be read as settings (%2), nor "
+                                 "moved aside; it was left as it is and nothing will be saved to it.")
+                                 .arg(m_store.filePath(), m_store.unreadableWhy());
+    } else if (!m_store.notSettingLines().isEmpty()) {
+        m_restoreWarnings << notSettingsWarning(m_store.filePath(), m_store.notSettingLines());
     }
     restoreSettings(m_store, m_form, m_hosts, geometry);
     holdFolder();
@@ -434,6 +449,23 @@ QString Program::clearDatabase()
             .arg(ResultsDatabase::defaultFileName(), failure.description());
     }
     return {};
+}
+
+SearchPhase Program::searchPhase() const
+{
+    if (!m_session.isRunning()) {
+        return SearchPhase::Idle;
+    }
+    return m_session.isVerifying() ? SearchPhase::Verifying : SearchPhase::Gathering;
+}
+
+bool Program::stopForClose()
+{
+    if (searchPhase() == SearchPhase::Idle) {
+        return true;
+    }
+    m_session.Command3_Click();
+    return false;
 }
 
 } // namespace qv

@@ -92,13 +92,8 @@ public:
     void Command3_Click();
     bool isSearching() const { return m_session.isRunning(); }
     SearchPhase searchPhase() const;
-    // Whether a window command may run in a phase. While a search runs,
-    // Start Search, New Session, Export Results and Clear Database wait for
-    // its end: they act on what it is filling. Save Results Page waits only
-    // while verification writes the report; while the links are gathered the
-    // report is the last search's.
-    static bool mayRun(WindowCommand command, SearchPhase phase);
-    bool mayRun(WindowCommand command) const { return mayRun(command, searchPhase()); }
+    // Whether a window command may run now (app/CommandPolicy.h).
+    bool mayRun(WindowCommand command) const { return qv::mayRun(command, searchPhase()); }
     // Closing while a search runs stops the search, and the window closes
     // once it has ended as a stop ends. Whether the window may close (and
     // save) now.

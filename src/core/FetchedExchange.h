@@ -25,9 +25,8 @@ struct FetchedExchange
     bool requestRebuilt = false; // the head is rebuilt from what the program set, not the bytes sent
     QByteArray statusLine;       // "HTTP/1.1 200 OK"
     HeaderList responseHeaders;
-    QByteArray body;          // the body as the program got it
-    bool bodyDecoded = false; // its content coding (gzip, deflate) was already undone
-    bool bodyCut = false;     // it was cut at the page size bound
+    QByteArray body;      // the body as it came: its content coding kept, its chunking undone
+    bool bodyCut = false; // it was cut at the page size bound
 };
 
 using SharedExchange = std::shared_ptr<const FetchedExchange>;

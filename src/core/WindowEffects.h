@@ -6,14 +6,29 @@ namespace qv {
 
 class ListModel;
 
-// The Search tab's clips: searchAnim plays during the keyword passes,
-// Animation2 during verification.
-enum class Animation { searchAnim, Animation2 };
-// The Search tab's buttons a search changes: Command1 is Start Search,
-// Command3 is Stop.
-enum class Button { Command1, Command3 };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+// The Search tab's clips and buttons that a search changes, named as their
+// widgets (shell/ObjectNames.h says what each is).
+enum class Animation
+{
+    searchAnim,
+    Animation2
+};
+enum class Button
+{
+    Command1,
+    Command3
+};
+enum class MessageButtons
+{
+    Ok,
+    YesNo
+};
+enum class MessageAnswer
+{
+    Ok,
+    Yes,
+    No
+};
 
 // What the procedures do to the window beyond the elements' values. The
 // window, the headless run and the tests each implement it.

@@ -208,13 +208,19 @@ QByteArray keptRecords(const QString& evidenceFolder, const EvidenceLocation& lo
     return bytes.size() == location.length && gunzipMembers(bytes, content) ? bytes : QByteArray();
 }
 
-QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location)
+KeptResponse keptResponse(const QString& evidenceFolder, const EvidenceLocation& location)
 {
     QByteArray content;
     if (!gunzipMembers(keptRecords(evidenceFolder, location), content)) {
         return {};
     }
-    return responseBodyOf(content);
+    const HttpMessage response = responseOf(content);
+    return {response.head, response.body};
+}
+
+QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location)
+{
+    return keptResponse(evidenceFolder, location).body;
 }
 
 QString exportEvidence(const QString& evidenceFolder, const QString& address, const QList<TimelineRow>& rows,

@@ -24,7 +24,16 @@ int timesReturned(const QList<TimelineRow>& rows);
 // The records of one kept copy, read from the evidence folder; "" when
 // they cannot be read whole.
 QByteArray keptRecords(const QString& evidenceFolder, const EvidenceLocation& location);
-// The page as kept: the body of the response record, "" when none.
+// The response of a kept copy: its HTTP head (the status line and the
+// headers) and its body as it came (its content coding kept); both "" when
+// none can be read.
+struct KeptResponse
+{
+    QByteArray head;
+    QByteArray body;
+};
+KeptResponse keptResponse(const QString& evidenceFolder, const EvidenceLocation& location);
+// The body of the kept copy's response record, "" when none.
 QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location);
 
 // Writes the page's evidence into the folder `target`, made for it: its

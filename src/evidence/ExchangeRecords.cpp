@@ -10,20 +10,20 @@ namespace qv {
 
 namespace {
 
-bool replacedWhenDecoded(const QByteArray& name)
+// The chunking is undone before the body is kept; its content coding is not.
+bool replacedWhenDechunked(const QByteArray& name)
 {
-    return name.compare("Content-Encoding", Qt::CaseInsensitive) == 0 ||
-           name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0 ||
+    return name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0 ||
            name.compare("Content-Length", Qt::CaseInsensitive) == 0;
 }
 
-// The response head with the headers that matched the bytes on the wire
-// only; those replaced go to `replaced`.
+// The response head as it came, but for the framing of the body: the
+// headers replaced by a Content-Length of the body kept go to `replaced`.
 QByteArray responseHead(const FetchedExchange& exchange, QJsonObject& replaced)
 {
     QByteArray head = exchange.statusLine + "\r\n";
     for (const auto& [name, value] : exchange.responseHeaders) {
-        if (replacedWhenDecoded(name)) {
+        if (replacedWhenDechunked(name)) {
             replaced.insert(QString::fromLatin1(name), QString::fromLatin1(value));
             continue;
         }
@@ -43,8 +43,7 @@ QByteArray metadataBlock(const FetchedExchange& exchange, const PageFacts& page,
         {QStringLiteral("requestedAddress"), exchange.requestedAddress},
         {QStringLiteral("finalAddress"), exchange.finalAddress},
         {QStringLiteral("redirects"), QJsonArray::fromStringList(exchange.redirects)},
-        {QStringLiteral("body"),
-         exchange.bodyDecoded ? QStringLiteral("decoded") : QStringLiteral("as received")},
+        {QStringLiteral("body"), QStringLiteral("as-sent")},
         {QStringLiteral("replacedHeaders"), replaced},
         {QStringLiteral("requestRebuilt"), exchange.requestRebuilt},
         {QStringLiteral("bodyCut"), exchange.bodyCut},

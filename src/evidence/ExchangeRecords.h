@@ -30,11 +30,10 @@ WarcRecord warcinfoRecord(const QString& fileName, const SearchFacts& search);
 
 // The request, the response and the metadata record of one fetch, in that
 // order, each naming the warcinfo record of its file. The response's block
-// is the status line, the headers and the body as the fetch got them; where
-// the fetch had already undone the content coding or the chunking, the
-// headers that would no longer match (Content-Encoding, Transfer-Encoding,
-// Content-Length) are replaced by a Content-Length of the body kept, and
-// the metadata record gives their values as they came.
+// is the status line, the headers and the body as they came, its content
+// coding kept; the payload digest is over that body. The chunking is undone,
+// so Transfer-Encoding and Content-Length are replaced by a Content-Length
+// of the body kept, and the metadata record gives their values as they came.
 QList<WarcRecord> exchangeRecords(const FetchedExchange& exchange, const PageFacts& page,
                                   const QByteArray& warcinfoId);
 

@@ -34,7 +34,7 @@ bool isWarcRecord(const QByteArray& record)
     return record.startsWith("WARC/1.1\r\n") && record.contains(headEnd);
 }
 
-QByteArray responseBodyOf(const QByteArray& records)
+HttpMessage responseOf(const QByteArray& records)
 {
     const qsizetype response = records.indexOf("\r\nWARC-Type: response\r\n");
     if (response < 0) {
@@ -51,7 +51,10 @@ QByteArray responseBodyOf(const QByteArray& records)
     }
     const QByteArray block = records.mid(blockStart + headEnd.size(), length);
     const qsizetype bodyStart = block.indexOf(headEnd);
-    return bodyStart < 0 ? QByteArray() : block.mid(bodyStart + headEnd.size());
+    if (bodyStart < 0) {
+        return {};
+    }
+    return {block.first(bodyStart + 2), block.mid(bodyStart + headEnd.size())};
 }
 
 } // namespace qv

@@ -66,7 +66,8 @@ NotificationOutcome AfterSearchNotifications::afterSearch(const NotificationSett
         sent |= settle(sendMail(summary, settings.mailTo, settings.mailFrom, limit),
                        QStringLiteral("Notifications: e-mail sent to %1.").arg(settings.mailTo), outcome);
     }
-    const SecretsRead secrets = m_secrets.readAppriseUrls(settings.appriseInKeyring);
+    const SecretsRead secrets =
+        m_secrets.readAppriseUrls(settings.appriseInKeyring, settings.appriseWhereUnknown);
     QString appriseUnread;
     if (!secrets.problem.isEmpty()) {
         appriseUnread =

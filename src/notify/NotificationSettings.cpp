@@ -47,6 +47,8 @@ NotificationSettings loadNotifications(SettingsStore& store)
         settings.timeLimitSeconds = *seconds;
     }
     settings.appriseInKeyring = store.read(SettingKey::NotifyAppriseInKeyring).trimmed() == u"1";
+    settings.appriseWhereUnknown =
+        !store.contains(SettingKey::NotifyAppriseInKeyring) && store.contains(SettingKey::NotifyGroups);
     return settings;
 }
 
@@ -58,8 +60,10 @@ void saveNotifications(SettingsStore& store, const NotificationSettings& setting
     store.write(SettingKey::NotifyMailFrom, settings.mailFrom);
     store.write(SettingKey::NotifyCommand, settings.command);
     store.write(SettingKey::NotifyTimeLimit, QString::number(settings.timeLimitSeconds));
-    store.write(SettingKey::NotifyAppriseInKeyring,
-                settings.appriseInKeyring ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!settings.appriseWhereUnknown) {
+        store.write(SettingKey::NotifyAppriseInKeyring,
+                    settings.appriseInKeyring ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 }
 
 } // namespace qv

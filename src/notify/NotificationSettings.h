@@ -26,6 +26,9 @@ struct NotificationSettings
     // The Apprise URLs were last kept in the desktop's keyring: a run that
     // cannot reach it says so.
     bool appriseInKeyring = false;
+    // Saved before where the URLs went was noted: they may be in the keyring.
+    // Stays so, and the note unwritten, until URLs are saved again.
+    bool appriseWhereUnknown = false;
 
     static constexpr int DefaultTimeLimit = 30;
     static constexpr int MaxTimeLimit = 600;

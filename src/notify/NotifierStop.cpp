@@ -19,16 +19,12 @@ char secretFile[PATH_MAX] = {};
 void request() noexcept
 {
     stopRequested = 1;
-    if (runningGroup > 0) {
-        ::kill(-runningGroup, SIGTERM);
-    }
+    signalGroup(runningGroup, SIGTERM);
 }
 
 void endNow() noexcept
 {
-    if (runningGroup > 0) {
-        ::kill(-runningGroup, SIGKILL);
-    }
+    signalGroup(runningGroup, SIGKILL);
     if (secretFileKept != 0) {
         ::unlink(secretFile);
     }
@@ -47,6 +43,11 @@ void reset() noexcept
 void setRunningGroup(pid_t group) noexcept
 {
     runningGroup = group;
+}
+
+bool signalGroup(pid_t group, int signal) noexcept
+{
+    return group > 1 && ::kill(-group, 0) == 0 && ::kill(-group, signal) == 0;
 }
 
 SecretFileGuard::SecretFileGuard(const QByteArray& path)

@@ -24,6 +24,12 @@ void reset() noexcept;
 // The process group of the notifier's program that runs now; 0 for none.
 void setRunningGroup(pid_t group) noexcept;
 
+// Sends signal to the process group while any of it is left
+// (async-signal-safe); true when sent. Never to an id of 1 or less (0 is
+// the caller's own group, 1 init), nor to a group that has gone, whose id a
+// new process may have taken.
+bool signalGroup(pid_t group, int signal) noexcept;
+
 // While it lives, the file at path holds secrets that a run ended by a
 // signal removes before it goes.
 class SecretFileGuard

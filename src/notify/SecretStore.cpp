@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 
 namespace qv {
@@ -72,26 +71,37 @@ QString SecretStore::whereKept() const
     return keyringAvailable() ? QStringLiteral("the desktop's keyring") : m_filePath;
 }
 
-SecretStore::KeyringAnswer SecretStore::runKeyring(const QString& command, const QByteArray& input) const
+ProcessOutcome SecretStore::runKeyring(const KeyringCall& call) const
+{
+    return runTimed(m_keyringHelper, call.arguments, call.input, m_keyringWaitSeconds, ProcessOutput::Kept);
+}
+
+SecretStore::KeyringAnswer SecretStore::keyringAnswer(const ProcessOutcome& helper) const
 {
     KeyringAnswer answer;
-    const ProcessOutcome outcome =
-        runTimed(m_keyringHelper, {command, AppriseKey}, input, m_keyringWaitSeconds, ProcessOutput::Kept);
-    if (!outcome.started) {
+    if (!helper.started) {
         answer.problem = QStringLiteral("its helper %1 could not be started").arg(m_keyringHelper);
-    } else if (outcome.timedOut) {
+    } else if (helper.timedOut) {
         answer.problem = QStringLiteral("it did not answer within %1 s").arg(m_keyringWaitSeconds);
-    } else if (outcome.exitCode == 0 || outcome.exitCode == HelperNotFound) {
+    } else if (helper.exitCode == 0 || helper.exitCode == HelperNotFound) {
         answer.done = true;
-        answer.found = outcome.exitCode == 0;
-        answer.text = QString::fromUtf8(outcome.output);
+        answer.found = helper.exitCode == 0;
+        answer.text = QString::fromUtf8(helper.output);
     } else {
-        answer.problem = outcome.failure(m_keyringWaitSeconds);
+        answer.problem = helper.failure(m_keyringWaitSeconds);
     }
     return answer;
 }
 
-SecretsRead SecretStore::readAppriseUrls(bool keptInKeyring) const
+SecretsRead SecretStore::readAppriseUrls(bool keptInKeyring, bool mayBeInKeyring) const
+{
+    if (std::optional<SecretsRead> read = readWithoutKeyring(keptInKeyring, mayBeInKeyring)) {
+        return *read;
+    }
+    return readFromKeyring(runKeyring(readCall()));
+}
+
+std::optional<SecretsRead> SecretStore::readWithoutKeyring(bool keptInKeyring, bool mayBeInKeyring) const
 {
     SecretsRead read;
     // The file goes once the keyring holds the URLs: where it is, it holds
@@ -100,14 +110,29 @@ SecretsRead SecretStore::readAppriseUrls(bool keptInKeyring) const
         read.urls = urlLines(readFile());
         return read;
     }
-    if (!keyringAvailable()) {
-        if (keptInKeyring) {
-            read.problem = QStringLiteral(
-                "they are kept in the desktop's keyring, and no keyring service is on a session bus here");
-        }
-        return read;
+    if (keyringAvailable()) {
+        return std::nullopt;
     }
-    const KeyringAnswer answer = runKeyring(QStringLiteral("read"), {});
+    if (keptInKeyring) {
+        read.problem = QStringLiteral(
+            "they are kept in the desktop's keyring, and no keyring service is on a session bus here");
+    } else if (mayBeInKeyring) {
+        read.problem =
+            QStringLiteral("they may be kept in the desktop's keyring, which could not be read: no "
+                           "keyring service is on a session bus here");
+    }
+    return read;
+}
+
+SecretStore::KeyringCall SecretStore::readCall()
+{
+    return {{QStringLiteral("read"), AppriseKey}, {}};
+}
+
+SecretsRead SecretStore::readFromKeyring(const ProcessOutcome& helper) const
+{
+    SecretsRead read;
+    const KeyringAnswer answer = keyringAnswer(helper);
     if (!answer.done) {
         read.problem = QStringLiteral("the desktop's keyring could not be read: ") + answer.problem;
     }
@@ -117,21 +142,48 @@ SecretsRead SecretStore::readAppriseUrls(bool keptInKeyring) const
 
 SecretsSaved SecretStore::setAppriseUrls(const QStringList& urls)
 {
-    SecretsSaved saved;
-    const QString text = urls.join(QLatin1Char('\n'));
-    if (keyringAvailable()) {
-        const KeyringAnswer answer = urls.isEmpty() ? runKeyring(QStringLiteral("delete"), {})
-                                                    : runKeyring(QStringLiteral("write"), text.toUtf8());
-        if (answer.done) {
-            QFile::remove(m_filePath); // no second copy outside the keyring
-            saved.inKeyring = !urls.isEmpty();
-            return saved;
-        }
-        saved.note = QStringLiteral("The desktop's keyring could not keep the Apprise URLs (%1); they were "
-                                    "kept in %2, which only you can read.")
-                         .arg(answer.problem, m_filePath);
+    if (std::optional<SecretsSaved> saved = saveWithoutKeyring(urls)) {
+        return *saved;
     }
-    saved.failure = writeFile(text);
+    return saveAfterKeyring(urls, runKeyring(saveCall(urls)));
+}
+
+std::optional<SecretsSaved> SecretStore::saveWithoutKeyring(const QStringList& urls) const
+{
+    if (keyringAvailable()) {
+        return std::nullopt;
+    }
+    SecretsSaved saved;
+    saved.failure = writeFile(urls.join(QLatin1Char('\n')));
+    return saved;
+}
+
+SecretStore::KeyringCall SecretStore::saveCall(const QStringList& urls)
+{
+    if (urls.isEmpty()) {
+        return {{QStringLiteral("delete"), AppriseKey}, {}};
+    }
+    return {{QStringLiteral("write"), AppriseKey}, urls.join(QLatin1Char('\n')).toUtf8()};
+}
+
+SecretsSaved SecretStore::saveAfterKeyring(const QStringList& urls, const ProcessOutcome& helper) const
+{
+    SecretsSaved saved;
+    const KeyringAnswer answer = keyringAnswer(helper);
+    if (answer.done) {
+        QFile::remove(m_filePath); // no second copy outside the keyring
+        saved.inKeyring = !urls.isEmpty();
+        return saved;
+    }
+    // The file wins on reading, so an empty one forgets them all the same.
+    saved.note =
+        urls.isEmpty()
+            ? QStringLiteral("The desktop's keyring could not be cleared (%1): the Apprise URLs it "
+                             "still holds are no longer used, as the empty file %2 takes their place.")
+            : QStringLiteral("The desktop's keyring could not keep the Apprise URLs (%1); they were "
+                             "kept in %2, which only you can read.");
+    saved.note = saved.note.arg(answer.problem, m_filePath);
+    saved.failure = writeFile(urls.join(QLatin1Char('\n')));
     return saved;
 }
 

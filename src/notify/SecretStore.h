@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qv {
+
+struct ProcessOutcome;
 
 // What became of reading the secrets.
 struct SecretsRead
@@ -44,10 +47,32 @@ public:
     QString filePath() const { return m_filePath; }
 
     // keptInKeyring: the URLs were last kept in the keyring, so a run that
-    // finds no keyring (as under cron) says so rather than sending nothing.
-    SecretsRead readAppriseUrls(bool keptInKeyring = false) const;
+    // finds no keyring (as under cron) says so rather than sending nothing;
+    // mayBeInKeyring: where they were kept is not known (settings saved
+    // before that was noted), so such a run says they may be there.
+    SecretsRead readAppriseUrls(bool keptInKeyring = false, bool mayBeInKeyring = false) const;
     QStringList appriseUrls() const { return readAppriseUrls().urls; }
     SecretsSaved setAppriseUrls(const QStringList& urls);
+
+    // The steps of a read and a save around the keyring helper's answer, for
+    // a caller that does not wait for it (the window).
+    struct KeyringCall
+    {
+        QStringList arguments;
+        QByteArray input;
+    };
+    // Answered without the keyring (the file is there, or no keyring service
+    // is); else std::nullopt, and readCall() asks the keyring.
+    std::optional<SecretsRead> readWithoutKeyring(bool keptInKeyring, bool mayBeInKeyring) const;
+    static KeyringCall readCall();
+    SecretsRead readFromKeyring(const ProcessOutcome& helper) const;
+    // Saved without the keyring (no keyring service); else std::nullopt, and
+    // saveCall() hands them to the keyring.
+    std::optional<SecretsSaved> saveWithoutKeyring(const QStringList& urls) const;
+    static KeyringCall saveCall(const QStringList& urls);
+    SecretsSaved saveAfterKeyring(const QStringList& urls, const ProcessOutcome& helper) const;
+    QString keyringHelper() const { return m_keyringHelper; }
+    int keyringWaitSeconds() const { return m_keyringWaitSeconds; }
 
     // A keyring service (Secret Service or KWallet) is on the session bus.
     static bool keyringAvailable();
@@ -62,7 +87,8 @@ private:
         QString text;    // what a read found
         QString problem; // why not done
     };
-    KeyringAnswer runKeyring(const QString& command, const QByteArray& input) const;
+    KeyringAnswer keyringAnswer(const ProcessOutcome& helper) const;
+    ProcessOutcome runKeyring(const KeyringCall& call) const;
     QString readFile() const;
     QString writeFile(const QString& text) const;
 

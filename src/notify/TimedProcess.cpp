@@ -14,7 +14,6 @@ namespace qv {
 namespace {
 
 constexpr int StartWaitMs = 5000;
-constexpr int GraceMs = 2000;
 constexpr int PollMs = 100; // how soon a request to end the run is seen
 constexpr qsizetype KeptErrorBytes = 300;
 
@@ -76,15 +75,20 @@ Wait readUntilFinished(QProcess& process, const QDeadlineTimer& deadline, Output
     return Wait::Finished;
 }
 
-// SIGTERM to the group; SIGKILL to what is left of it after the grace. The
-// group's id is the program's: no other process takes it while the program
-// is unreaped or any member of its group lives.
-void endGroup(QProcess& process, pid_t group, OutputTail& tail)
+// SIGTERM to the group; SIGKILL to what is left of it after the grace; true
+// when some was left.
+bool endGroup(QProcess& process, pid_t group, OutputTail& tail)
 {
-    ::kill(-group, SIGTERM);
-    readUntilFinished(process, QDeadlineTimer(GraceMs), tail, false);
-    ::kill(-group, SIGKILL);
-    process.waitForFinished(GraceMs);
+    notifierStop::signalGroup(group, SIGTERM);
+    const QDeadlineTimer grace(NotifierGraceMs);
+    readUntilFinished(process, grace, tail, false);
+    // The rest of the group may take a moment more to go, and be reaped.
+    while (!grace.hasExpired() && notifierStop::signalGroup(group, 0)) {
+        ::usleep(20000);
+    }
+    const bool killed = notifierStop::signalGroup(group, SIGKILL);
+    process.waitForFinished(NotifierGraceMs);
+    return killed;
 }
 
 } // namespace
@@ -138,7 +142,7 @@ ProcessOutcome runTimed(const QString& program, const QStringList& arguments, co
     if (wait != Wait::Finished) {
         outcome.timedOut = wait == Wait::Expired;
         outcome.interrupted = wait == Wait::Interrupted;
-        endGroup(process, group, tail);
+        outcome.killedAfterGrace = endGroup(process, group, tail);
     }
     notifierStop::setRunningGroup(0);
     tail.add(process.readAllStandardError());

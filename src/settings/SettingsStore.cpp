@@ -2,13 +2,13 @@
 
 #include "core/ListModel.h"
 #include "core/UserFolders.h"
+#include "settings/SettingsFileLines.h"
 #include "settings/SettingsRegistry.h"
 #include "settings/StoredNumbers.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSettings>
-#include <QStringDecoder>
 
 namespace qv {
 
@@ -19,22 +19,27 @@ QString settingsKey(const QString& section, const QString& key)
     return section + QLatin1Char('/') + key;
 }
 
-// What this store writes is plain UTF-8 text; a file holding NUL bytes or
-// bytes that are not UTF-8 was not written as settings, and reading it as
-// such would lose it at the next save.
-bool readsAsText(const QString& filePath)
+// Missing, or unreadable (QSettings reports the latter): nothing.
+QByteArray fileBytes(const QString& filePath)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return true; // missing, or unreadable: QSettings reports the latter
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What this store writes is plain UTF-8 text in sections; a file holding NUL
+// bytes, bytes that are not UTF-8 or a section line QSettings cannot read
+// past was not written as settings, and reading it as such would lose it at
+// the next save. Why, naming the line, or "" when it reads.
+QString whyUnreadable(const QByteArray& bytes, const SettingsFileLines& lines, const QSettings& settings)
+{
+    if (QString notText = whyNotText(bytes); !notText.isEmpty()) {
+        return notText;
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0')) {
-        return false;
+    if (settings.status() != QSettings::FormatError) {
+        return {};
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
-    return !utf8.hasError();
+    return lines.brokenSection.isEmpty() ? QStringLiteral("it is not in the settings format")
+                                         : lines.brokenSection + QStringLiteral(" is no section line");
 }
 
 QString setAsideName(const QString& filePath)
@@ -54,7 +59,12 @@ SettingsStore::SettingsStore() : SettingsStore(defaultFilePath()) {}
 SettingsStore::SettingsStore(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
-    if (readsAsText(filePath) && m_settings->status() != QSettings::FormatError) {
+    const QByteArray bytes = fileBytes(filePath);
+    const SettingsFileLines lines = readSettingsLines(bytes);
+    m_unreadableWhy = whyUnreadable(bytes, lines, *m_settings);
+    if (m_unreadableWhy.isEmpty()) {
+        m_notSettings = lines.notSettings;
+        keepHandWrittenValues(lines);
         return;
     }
     m_settings.reset();
@@ -82,18 +92,49 @@ QString SettingsStore::filePath() const
     return m_unreadable ? m_unreadableFile : m_settings->fileName();
 }
 
+// A value QSettings reads otherwise than it would have written it was
+// written by hand: the program uses it as its line says. QSettings' reading
+// stands for what it wrote itself (quoted, with escapes).
+void SettingsStore::keepHandWrittenValues(const SettingsFileLines& lines)
+{
+    QStringList names;
+    QStringList texts;
+    for (auto line = lines.values.cbegin(); line != lines.values.cend(); ++line) {
+        const QVariant read = m_settings->value(line.key());
+        if (read.typeId() != QMetaType::QString) {
+            m_handWritten.insert(line.key(), line.value()); // a list, another type, or swallowed
+        } else if (read.toString() != line.value()) {
+            names << line.key();
+            texts << read.toString();
+        }
+    }
+    const QStringList forms = writtenForms(texts);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (forms.size() != texts.size() || forms.at(i) != lines.values.value(names.at(i))) {
+            m_handWritten.insert(names.at(i), lines.values.value(names.at(i)));
+        }
+    }
+}
+
+// Before QSettings writes the file, it holds every value as the program
+// read it; else its own reading (a value that swallowed the lines after an
+// unbalanced quote) would be what it writes.
+void SettingsStore::settleHandWrittenValues()
+{
+    for (auto value = m_handWritten.cbegin(); value != m_handWritten.cend(); ++value) {
+        m_settings->setValue(value.key(), value.value());
+    }
+    m_handWritten.clear();
+}
+
 QString SettingsStore::ReadSetting(const QString& section, const QString& key, const QString& defaultValue)
 {
-    const QVariant stored = m_settings->value(settingsKey(section, key));
-    if (!stored.isValid()) {
-        return defaultValue;
+    const QString name = settingsKey(section, key);
+    if (const auto handWritten = m_handWritten.constFind(name); handWritten != m_handWritten.cend()) {
+        return *handWritten;
     }
-    // A value edited by hand with an unquoted comma reads as a list; what is
-    // written here is always quoted and reads as the text it was.
-    if (stored.typeId() == QMetaType::QStringList) {
-        return stored.toStringList().join(QStringLiteral(", "));
-    }
-    return stored.toString();
+    const QVariant stored = m_settings->value(name);
+    return stored.isValid() ? stored.toString() : defaultValue;
 }
 
 QString SettingsStore::ReadSetting(const QString& section, const QString& key, int defaultValue)
@@ -106,6 +147,7 @@ void SettingsStore::WriteSetting(const QString& section, const QString& key, con
     if (m_unreadable) {
         return;
     }
+    settleHandWrittenValues();
     m_settings->setValue(settingsKey(section, key), text);
 }
 
@@ -142,7 +184,8 @@ QString SettingsStore::read(SettingKey key, const QString& part)
 
 bool SettingsStore::contains(SettingKey key, int row) const
 {
-    return m_settings->contains(settingsKey(settingSection(key), settingKeyName(key, row)));
+    const QString name = settingsKey(settingSection(key), settingKeyName(key, row));
+    return m_handWritten.contains(name) || m_settings->contains(name);
 }
 
 void SettingsStore::write(SettingKey key, const QString& text, int row)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -12,11 +14,14 @@ enum class SettingKey;
 class EngineHosts;
 class ListModel;
 class MainForm;
+struct SettingsFileLines;
 
 // The per-user settings store of application "Quorvane": one file,
 // $XDG_CONFIG_HOME/Quorvane/Quorvane.conf (~/.config/... when unset), with
 // section "Settings", section "Engines" and one section per persisted list.
-// Values round-trip exactly, whatever characters they hold.
+// Values round-trip exactly, whatever characters they hold, and a value
+// edited by hand reads as its line says (commas, quotes and semicolons
+// included), not as QSettings' own format would take it.
 class SettingsStore
 {
 public:
@@ -34,6 +39,12 @@ public:
     // false). "" when the file was sound or missing.
     QString setAsidePath() const { return m_setAside; }
     bool isUnreadable() const { return m_unreadable; }
+    // Why the file was set aside or left alone, naming its line: "line 3:
+    // [Settings is no section line"; "" when it was read.
+    QString unreadableWhy() const { return m_unreadableWhy; }
+    // The lines of a file that was read that are no settings and were left
+    // out: "line 7: some text". They are not kept when the file is written.
+    QStringList notSettingLines() const { return m_notSettings; }
 
     QString ReadSetting(const QString& section, const QString& key, const QString& defaultValue);
     QString ReadSetting(const QString& section, const QString& key, int defaultValue);
@@ -53,7 +64,13 @@ public:
     bool sync();
 
 private:
+    void keepHandWrittenValues(const SettingsFileLines& lines);
+    void settleHandWrittenValues();
+
     std::unique_ptr<QSettings> m_settings;
+    QHash<QString, QString> m_handWritten; // "section/key" -> the value as its line has it
+    QStringList m_notSettings;
+    QString m_unreadableWhy;
     QString m_setAside;
     QString m_unreadableFile;
     bool m_unreadable = false; // the file could not be read as settings, nor moved aside

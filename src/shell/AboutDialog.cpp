@@ -3,6 +3,7 @@
 #include "app/ProgramFiles.h"
 #include "core/Version.h"
 #include "shell/Guarded.h"
+#include "shell/ObjectNames.h"
 #include "shell/SystemInfo.h"
 #include "shell/WidgetKit.h"
 #include "shell/WindowSizing.h"
@@ -27,7 +28,7 @@ QLabel* text(const QString& words, const QString& objectName = {})
 QLabel* icon()
 {
     auto* picture = new QLabel;
-    picture->setObjectName(QStringLiteral("picIcon"));
+    picture->setObjectName(objectNames::picIcon);
     picture->setPixmap(QPixmap(programDataFolder() + QStringLiteral("/icons/quorvane-48.png")));
     picture->setFixedSize(52, 52);
     return picture;
@@ -39,43 +40,43 @@ AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(objectNames::frmAbout);
     setWindowTitle(QStringLiteral("About Quorvane"));
     setModal(true);
 
-    QLabel* title = text(QStringLiteral("Quorvane"), QStringLiteral("lblTitle"));
+    QLabel* title = text(QStringLiteral("Quorvane"), objectNames::lblTitle);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     title->setFont(titleFont);
 
     auto* separator = new QFrame;
-    separator->setObjectName(QStringLiteral("lineSeparator"));
+    separator->setObjectName(objectNames::lineSeparator);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
 
     auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setObjectName(objectNames::cmdOK);
     ok->setDefault(true);
     auto* systemInfo = new QPushButton(QStringLiteral("&System Info..."));
-    systemInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    systemInfo->setObjectName(objectNames::cmdSysInfo);
     systemInfo->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(icon(), 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(title, 0, 1);
-    layout->addWidget(text(versionText(), QStringLiteral("lblVersion")), 1, 1);
-    layout->addWidget(
-        text(QStringLiteral("Protect Your Good Name on the Internet"), QStringLiteral("lblSlogan")), 2, 1);
+    layout->addWidget(text(versionText(), objectNames::lblVersion), 1, 1);
+    layout->addWidget(text(QStringLiteral("Protect Your Good Name on the Internet"), objectNames::lblSlogan),
+                      2, 1);
     layout->addWidget(
         text(QStringLiteral("The only internet search engine tool that verifies your search "
                             "criteria on matched pages and gives you a session to session report "
                             "of what has changed.\n"
                             "Copyright \u00a9 2026 Quorvane Software."),
-             QStringLiteral("lblDescription")),
+             objectNames::lblDescription),
         3, 1);
-    layout->addWidget(text(QStringLiteral("Contact: support@quorvane.example"), QStringLiteral("lblContact")),
-                      4, 1);
+    layout->addWidget(text(QStringLiteral("Contact: support@quorvane.example"), objectNames::lblContact), 4,
+                      1);
     layout->addWidget(separator, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

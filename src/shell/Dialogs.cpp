@@ -1,5 +1,7 @@
 #include "shell/Dialogs.h"
 
+#include "shell/ObjectNames.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -95,7 +97,7 @@ Dialogs::ChosenFile chooseForReal(QWidget* parent, const Dialogs::SaveRequest& r
 QFileDialog* Dialogs::makeSaveDialog(QWidget* parent, const SaveRequest& request)
 {
     auto* dialog = new QFileDialog(parent, request.title);
-    dialog->setObjectName(QStringLiteral("CommDlg"));
+    dialog->setObjectName(objectNames::CommDlg);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails |

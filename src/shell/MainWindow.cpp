@@ -52,7 +52,7 @@ constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt
 MainWindow::MainWindow(Program& program, WidgetEffects& effects, QWidget* parent)
     : QMainWindow(parent, FixedFrame), m_program(program), m_effects(effects), m_placement(*this)
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(objectNames::frmMain);
     setWindowTitle(QStringLiteral("Quorvane"));
     // The elements are restored before any view is bound to them, so that
     // full lists are shown at once instead of one appended row at a time.
@@ -78,7 +78,7 @@ MainWindow::~MainWindow()
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setObjectName(objectNames::mnuFile);
     auto add = [this](QMenu* menu, const QString& name, const QString& text, auto command) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
@@ -86,18 +86,18 @@ void MainWindow::buildMenus()
         return action;
     };
     QAction* newSession =
-        add(file, QStringLiteral("mnuNewSession"), QStringLiteral("&New Session"), &MainWindow::newSession);
-    QAction* save = add(file, QStringLiteral("mnuSaveResults"), QStringLiteral("&Save Results Page"),
+        add(file, objectNames::mnuNewSession, QStringLiteral("&New Session"), &MainWindow::newSession);
+    QAction* save = add(file, objectNames::mnuSaveResults, QStringLiteral("&Save Results Page"),
                         &MainWindow::saveResultsPage);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* exportResults = add(file, QStringLiteral("mnuExportResults"),
-                                 QStringLiteral("&Export Results..."), &MainWindow::exportResults);
+    QAction* exportResults = add(file, objectNames::mnuExportResults, QStringLiteral("&Export Results..."),
+                                 &MainWindow::exportResults);
     file->addSeparator();
-    QAction* clear = add(file, QStringLiteral("mnuClearDatabase"), QStringLiteral("&Clear Database"),
+    QAction* clear = add(file, objectNames::mnuClearDatabase, QStringLiteral("&Clear Database"),
                          &MainWindow::clearDatabase);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
+    exit->setObjectName(objectNames::mnuExit);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     m_searchDependent = {{newSession, WindowCommand::NewSession},
                          {save, WindowCommand::SaveResultsPage},
@@ -106,37 +106,36 @@ void MainWindow::buildMenus()
     connect(file, &QMenu::aboutToShow, this, [this] { guarded([&] { refreshCommands(); }); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    m_statusBarAction = add(view, QStringLiteral("mnuStatusBar"), QStringLiteral("Status &Bar"),
-                            &MainWindow::toggleStatusBar);
+    view->setObjectName(objectNames::mnuView);
+    m_statusBarAction =
+        add(view, objectNames::mnuStatusBar, QStringLiteral("Status &Bar"), &MainWindow::toggleStatusBar);
     m_statusBarAction->setCheckable(true);
     m_statusBarAction->setChecked(true);
     view->addSeparator();
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), &MainWindow::refresh);
+    add(view, objectNames::mnuRefresh, QStringLiteral("&Refresh"), &MainWindow::refresh);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    for (QAction* tool : {add(tools, QStringLiteral("mnuWebAccess"), QStringLiteral("&Web Access..."),
-                              &MainWindow::openWebAccess),
-                          add(tools, QStringLiteral("mnuSearchSources"), QStringLiteral("&Search Sources..."),
-                              &MainWindow::openSearchSources),
-                          add(tools, QStringLiteral("mnuSchedule"), QStringLiteral("S&chedule..."),
-                              &MainWindow::openSchedule),
-                          add(tools, QStringLiteral("mnuNotifications"), QStringLiteral("&Notifications..."),
-                              &MainWindow::showNotifications),
-                          add(tools, QStringLiteral("mnuEvidence"), QStringLiteral("&Evidence..."),
-                              &MainWindow::openEvidenceSettings)}) {
+    tools->setObjectName(objectNames::mnuTools);
+    for (QAction* tool :
+         {add(tools, objectNames::mnuWebAccess, QStringLiteral("&Web Access..."), &MainWindow::openWebAccess),
+          add(tools, objectNames::mnuSearchSources, QStringLiteral("&Search Sources..."),
+              &MainWindow::openSearchSources),
+          add(tools, objectNames::mnuSchedule, QStringLiteral("S&chedule..."), &MainWindow::openSchedule),
+          add(tools, objectNames::mnuNotifications, QStringLiteral("&Notifications..."),
+              &MainWindow::showNotifications),
+          add(tools, objectNames::mnuEvidence, QStringLiteral("&Evidence..."),
+              &MainWindow::openEvidenceSettings)}) {
         m_searchDependent.append({tool, WindowCommand::ChangeSettings});
     }
     tools->addSeparator();
-    m_searchDependent.append({add(tools, QStringLiteral("mnuPageEvidence"),
-                                  QStringLiteral("&Page Evidence..."), &MainWindow::openPageEvidence),
+    m_searchDependent.append({add(tools, objectNames::mnuPageEvidence, QStringLiteral("&Page Evidence..."),
+                                  &MainWindow::openPageEvidence),
                               WindowCommand::ExportResults});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, QStringLiteral("mnuHelpContents"), QStringLiteral("&Help.."), &MainWindow::openHelp);
-    add(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Quorvane.."), &MainWindow::showAbout);
+    help->setObjectName(objectNames::mnuHelp);
+    add(help, objectNames::mnuHelpContents, QStringLiteral("&Help.."), &MainWindow::openHelp);
+    add(help, objectNames::mnuAbout, QStringLiteral("&About Quorvane.."), &MainWindow::showAbout);
 }
 
 void MainWindow::buildTabs()
@@ -164,9 +163,9 @@ void MainWindow::buildTabs()
 void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setObjectName(objectNames::StatusBar);
     bar->setSizeGripEnabled(false);
-    auto* statusPlace = new BusyCaption(QStringLiteral("panelStatus"), QStringLiteral("Status"));
+    auto* statusPlace = new BusyCaption(objectNames::panelStatus, QStringLiteral("Status"));
     m_statusPanel = statusPlace->caption();
     bar->addWidget(statusPlace, 1);
     bar->addPermanentWidget(new StatusClock(StatusClock::Date));
@@ -181,9 +180,9 @@ void MainWindow::attachEffects()
     widgets.statusPanel = m_statusPanel;
     widgets.progressLabel = m_search->ProgressLabel;
     widgets.searchAnim = m_search->searchAnim;
-    widgets.verifyingClip = m_search->Animation2;
-    widgets.startButton = m_search->Command1;
-    widgets.stopButton = m_search->Command3;
+    widgets.Animation2 = m_search->Animation2;
+    widgets.Command1 = m_search->Command1;
+    widgets.Command3 = m_search->Command3;
     m_effects.attach(widgets);
     for (QListView* view : findChildren<QListView*>()) {
         if (auto* list = qobject_cast<ListModel*>(view->model())) {
@@ -195,7 +194,7 @@ void MainWindow::attachEffects()
 void MainWindow::refreshCommands(SearchPhase phase)
 {
     for (const auto& [action, command] : m_searchDependent) {
-        action->setEnabled(Program::mayRun(command, phase));
+        action->setEnabled(mayRun(command, phase));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/MainForm.h"
 #include "shell/Bindings.h"
 #include "shell/HelpTexts.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -12,10 +13,10 @@ namespace qv {
 
 NewsgroupsTab::NewsgroupsTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabNewsgroups"));
+    setObjectName(objectNames::tabNewsgroups);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(kit::helpText(QStringLiteral("helpNewsgroups"), HelpTexts::newsgroups()), 1);
-    QCheckBox* news = kit::checkBox(QStringLiteral("checkNews"), QStringLiteral("Search &Newsgroups"));
+    layout->addWidget(kit::helpText(objectNames::helpNewsgroups, HelpTexts::newsgroups()), 1);
+    QCheckBox* news = kit::checkBox(objectNames::checkNews, QStringLiteral("Search &Newsgroups"));
     bindCheckBox(*news, form.checkNews);
     layout->addWidget(news);
     layout->addStretch(2);

@@ -54,7 +54,7 @@ QStringList typedUrls(const QPlainTextEdit& edit)
 
 NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secrets, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_store(store),
-      m_secrets(secrets)
+      m_secrets(secrets), m_reading(secrets), m_saving(secrets)
 {
     setObjectName(QStringLiteral("frmNotifications"));
     setWindowTitle(QStringLiteral("Notifications"));
@@ -72,6 +72,7 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     m_timeLimit->setSuffix(QStringLiteral(" s"));
     m_timeLimit->setValue(settings.timeLimitSeconds);
     m_appriseInKeyring = settings.appriseInKeyring;
+    m_appriseWhereUnknown = settings.appriseWhereUnknown;
 
     auto* form = new QFormLayout;
     form->addRow(kit::caption(QStringLiteral("E-mail &to:"), m_mailTo), m_mailTo);
@@ -83,24 +84,26 @@ NotificationsDialog::NotificationsDialog(SettingsStore& store, SecretStore& secr
     form->addRow(kit::caption(QStringLiteral("Time &limit for each:"), m_timeLimit), m_timeLimit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_buttons = buttons;
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        const QString failure = save();
-        if (failure.isEmpty()) {
-            if (!m_savedNote.isEmpty()) {
-                Dialogs::message(this, m_savedNote, QString(), MessageButtons::Ok);
-            }
-            accept();
-        } else {
-            Dialogs::message(this, failure, QString(), MessageButtons::Ok);
-        }
+        connect(this, &NotificationsDialog::saveFinished, this, &NotificationsDialog::onSaveFinished,
+                Qt::SingleShotConnection);
+        save();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_saveStatus = plainLabel(QString(), QStringLiteral("lblSaveStatus"));
+    m_saveStatus->hide();
 
+    m_form = new QWidget;
+    auto* content = new QVBoxLayout(m_form);
+    content->setContentsMargins({});
+    content->addWidget(buildGroups(settings));
+    content->addWidget(m_desktop);
+    content->addLayout(form);
+    content->addWidget(buildApprise(settings));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildGroups(settings));
-    layout->addWidget(m_desktop);
-    layout->addLayout(form);
-    layout->addWidget(buildApprise(settings.appriseInKeyring));
+    layout->addWidget(m_form);
+    layout->addWidget(m_saveStatus);
     layout->addWidget(buttons);
     fitToWidth(*this, fontMetrics().averageCharWidth() * 70);
 }
@@ -119,18 +122,13 @@ QWidget* NotificationsDialog::buildGroups(const NotificationSettings& settings)
     return box;
 }
 
-QWidget* NotificationsDialog::buildApprise(bool keptInKeyring)
+QWidget* NotificationsDialog::buildApprise(const NotificationSettings& settings)
 {
     auto* box = new QGroupBox(QStringLiteral("Apprise URLs (chat and push services)"));
     box->setObjectName(QStringLiteral("fraApprise"));
-    const SecretsRead read = m_secrets.readAppriseUrls(keptInKeyring);
-    const QStringList kept = maskSecrets(read.urls);
-    QString keptText = kept.isEmpty() ? QStringLiteral("None kept.")
-                                      : QStringLiteral("Kept: ") + kept.join(QStringLiteral(", "));
-    if (!read.problem.isEmpty()) {
-        keptText = QStringLiteral("The kept URLs could not be read: %1.").arg(read.problem);
-    }
-    m_keptUrls = plainLabel(keptText, QStringLiteral("lblKeptUrls"));
+    m_keptUrls = plainLabel(QStringLiteral("Reading the keyring..."), QStringLiteral("lblKeptUrls"));
+    m_reading.read(settings.appriseInKeyring, settings.appriseWhereUnknown,
+                   [this](const SecretsRead& read) { showKept(read); });
     m_newUrls = new QPlainTextEdit;
     m_newUrls->setObjectName(QStringLiteral("txtNewUrls"));
     m_newUrls->setPlaceholderText(QStringLiteral("New URLs, one a line, replace the kept ones"));
@@ -144,6 +142,20 @@ QWidget* NotificationsDialog::buildApprise(bool keptInKeyring)
                                      QStringLiteral(", never in the settings file."),
                                  QStringLiteral("lblWhereKept")));
     return box;
+}
+
+void NotificationsDialog::showKept(const SecretsRead& read)
+{
+    const QStringList kept = maskSecrets(read.urls);
+    QString keptText = kept.isEmpty() ? QStringLiteral("None kept.")
+                                      : QStringLiteral("Kept: ") + kept.join(QStringLiteral(", "));
+    if (!read.problem.isEmpty()) {
+        keptText = QStringLiteral("The kept URLs could not be read: %1.").arg(read.problem);
+    }
+    m_keptUrls->setText(keptText);
+    if (layout() != nullptr) { // answered later than the dialog was built
+        growToFit(*this);
+    }
 }
 
 NotificationSettings NotificationsDialog::shownSettings() const
@@ -161,32 +173,81 @@ NotificationSettings NotificationsDialog::shownSettings() const
     settings.command = m_command->text().trimmed();
     settings.timeLimitSeconds = m_timeLimit->value();
     settings.appriseInKeyring = m_appriseInKeyring;
+    settings.appriseWhereUnknown = m_appriseWhereUnknown;
     return settings;
 }
 
-QString NotificationsDialog::save()
+void NotificationsDialog::save()
 {
     m_savedNote.clear();
-    NotificationSettings settings = shownSettings();
+    const NotificationSettings settings = shownSettings();
     for (const QString& address : {settings.mailTo, settings.mailFrom}) {
         if (!address.isEmpty() && !isPlainMailAddress(address)) {
-            return QStringLiteral("\"%1\" is not a plain e-mail address (name@example.org).").arg(address);
+            Q_EMIT saveFinished(
+                QStringLiteral("\"%1\" is not a plain e-mail address (name@example.org).").arg(address));
+            return;
         }
     }
     const QStringList urls = typedUrls(*m_newUrls);
-    if (!urls.isEmpty() || m_forgetUrls->isChecked()) {
-        const SecretsSaved saved = m_secrets.setAppriseUrls(urls);
+    if (urls.isEmpty() && !m_forgetUrls->isChecked()) {
+        Q_EMIT saveFinished(saveSettings(settings));
+        return;
+    }
+    saveUrls(urls, settings);
+}
+
+void NotificationsDialog::saveUrls(const QStringList& urls, NotificationSettings settings)
+{
+    setSaving(true);
+    m_saving.save(urls, [this, settings](const SecretsSaved& saved) mutable {
+        setSaving(false);
         if (!saved.failure.isEmpty()) {
-            return QStringLiteral("The Apprise URLs were not kept: ") + saved.failure + QLatin1Char('.');
+            Q_EMIT saveFinished(QStringLiteral("The Apprise URLs were not kept: ") + saved.failure +
+                                QLatin1Char('.'));
+            return;
         }
         m_savedNote = saved.note;
         settings.appriseInKeyring = m_appriseInKeyring = saved.inKeyring;
-    }
+        settings.appriseWhereUnknown = m_appriseWhereUnknown = false;
+        Q_EMIT saveFinished(saveSettings(settings));
+    });
+}
+
+void NotificationsDialog::setSaving(bool saving)
+{
+    m_form->setEnabled(!saving);
+    m_buttons->setEnabled(!saving);
+    m_saveStatus->setText(saving ? QStringLiteral("Saving the Apprise URLs...") : QString());
+    m_saveStatus->setVisible(saving);
+    growToFit(*this);
+}
+
+QString NotificationsDialog::saveSettings(const NotificationSettings& settings)
+{
     saveNotifications(m_store, settings);
     if (!m_store.sync()) {
         return QStringLiteral("The settings could not be saved to %1.").arg(m_store.filePath());
     }
     return {};
+}
+
+void NotificationsDialog::onSaveFinished(const QString& failure)
+{
+    if (!failure.isEmpty()) {
+        Dialogs::message(this, failure, QString(), MessageButtons::Ok);
+        return;
+    }
+    if (!m_savedNote.isEmpty()) {
+        Dialogs::message(this, m_savedNote, QString(), MessageButtons::Ok);
+    }
+    accept();
+}
+
+void NotificationsDialog::reject()
+{
+    if (!m_saving.isRunning()) {
+        QDialog::reject();
+    }
 }
 
 } // namespace qv

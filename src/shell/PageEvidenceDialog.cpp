@@ -6,6 +6,8 @@
 #include "shell/Dialogs.h"
 #include "shell/WidgetKit.h"
 #include "store/ResultsDatabase.h"
+#include "web/ContentDecoder.h"
+#include "web/PageFetcher.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +18,31 @@
 namespace qv {
 
 namespace {
+
+QByteArray contentEncodingOf(const QByteArray& head)
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.first(colon).trimmed().compare("Content-Encoding", Qt::CaseInsensitive) == 0) {
+            return line.sliced(colon + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+// The kept body as text, its content coding undone as the fetch did (what
+// decodes of a copy cut at the page bound); a body that does not decode is
+// shown as it is.
+QString keptPageText(const KeptResponse& response)
+{
+    ContentDecoder decoder(contentEncodingOf(response.head), PageFetcher::MaxPageBytes);
+    QByteArray decoded;
+    decoder.feed(response.body, decoded);
+    const ContentDecoder::Verdict verdict = decoder.verdict();
+    const bool readable =
+        verdict == ContentDecoder::Verdict::Whole || verdict == ContentDecoder::Verdict::EndedEarly;
+    return QString::fromUtf8(readable ? decoded : response.body);
+}
 
 QPlainTextEdit* readOnlyText(const QString& objectName)
 {
@@ -83,11 +110,11 @@ void PageEvidenceDialog::openEvidence()
     if (!copy) {
         return;
     }
-    const QByteArray body = keptBody(EvidenceArchive::defaultFolder(), *copy);
+    const KeptResponse response = keptResponse(EvidenceArchive::defaultFolder(), *copy);
     m_copy->setPlainText(
-        body.isNull()
+        response.body.isNull()
             ? QStringLiteral("The copy %1 could not be read from %2.").arg(copy->recordId, copy->file)
-            : QString::fromUtf8(body));
+            : keptPageText(response));
 }
 
 void PageEvidenceDialog::exportEvidence()

@@ -4,6 +4,7 @@
 #include "shell/Bindings.h"
 #include "shell/Guarded.h"
 #include "shell/HelpTexts.h"
+#include "shell/ObjectNames.h"
 #include "shell/Tabs.h"
 #include "shell/WidgetKit.h"
 
@@ -24,9 +25,9 @@ namespace {
 QGroupBox* timeoutFrame(MainForm& form)
 {
     auto* frame = new QGroupBox(QStringLiteral("&Timeout:"));
-    frame->setObjectName(QStringLiteral("frameTimeout"));
+    frame->setObjectName(objectNames::frameTimeout);
     auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QStringLiteral("timeOutAdjustSlider"));
+    slider->setObjectName(objectNames::timeOutAdjustSlider);
     slider->setSingleStep(1);
     slider->setPageStep(5);
     slider->setTickInterval(10);
@@ -36,7 +37,7 @@ QGroupBox* timeoutFrame(MainForm& form)
     slider->setAccessibleName(QStringLiteral("Timeout"));
     bindSlider(*slider, form.timeOutAdjustSlider);
     auto* readOut = new QLabel;
-    readOut->setObjectName(QStringLiteral("timeoutLabel"));
+    readOut->setObjectName(objectNames::timeoutLabel);
     readOut->setMinimumWidth(readOut->fontMetrics().horizontalAdvance(QStringLiteral("1200")));
     readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bindLabel(*readOut, form.timeoutLabel);
@@ -44,15 +45,15 @@ QGroupBox* timeoutFrame(MainForm& form)
     auto* layout = new QGridLayout(frame);
     layout->addWidget(slider, 0, 0);
     layout->addWidget(readOut, 0, 1);
-    layout->addWidget(kit::helpText(QStringLiteral("helpTimeout"), HelpTexts::timeout()), 1, 0, 1, 2);
+    layout->addWidget(kit::helpText(objectNames::helpTimeout, HelpTexts::timeout()), 1, 0, 1, 2);
     return frame;
 }
 
 QGroupBox* filterFrame(MainForm& form)
 {
     auto* frame = new QGroupBox(QStringLiteral("Fi&lter:"));
-    frame->setObjectName(QStringLiteral("frameFilter"));
-    QCheckBox* ignore = kit::checkBox(QStringLiteral("IgnoreLinks"), QStringLiteral("&Ignore Links"));
+    frame->setObjectName(objectNames::frameFilter);
+    QCheckBox* ignore = kit::checkBox(objectNames::IgnoreLinks, QStringLiteral("&Ignore Links"));
     ignore->setToolTip(QStringLiteral("Select this option to ignore links that contain your trademarks.  "));
     bindCheckBox(*ignore, form.IgnoreLinks);
     auto* note = kit::caption(
@@ -61,15 +62,15 @@ QGroupBox* filterFrame(MainForm& form)
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(ignore);
     layout->addWidget(note);
-    layout->addWidget(kit::helpText(QStringLiteral("helpFilter"), HelpTexts::filter()), 1);
+    layout->addWidget(kit::helpText(objectNames::helpFilter, HelpTexts::filter()), 1);
     return frame;
 }
 
 QLayout* exclusions(MainForm& form, QWidget* tab)
 {
-    QLineEdit* box = kit::entryBox(QStringLiteral("newexclude"), form.newexclude);
-    QPushButton* add = kit::addButton(QStringLiteral("exclude_add"), QStringLiteral("Add Site to Exclude"));
-    QPushButton* remove = kit::removeButton(QStringLiteral("exclude_remove"), QStringLiteral("Re&move Site"));
+    QLineEdit* box = kit::entryBox(objectNames::newexclude, form.newexclude);
+    QPushButton* add = kit::addButton(objectNames::exclude_add, QStringLiteral("Add Site to Exclude"));
+    QPushButton* remove = kit::removeButton(objectNames::exclude_remove, QStringLiteral("Re&move Site"));
     QListView* list = kit::listBox(form.excluded);
 
     auto* layout = new QGridLayout;
@@ -79,7 +80,7 @@ QLayout* exclusions(MainForm& form, QWidget* tab)
     layout->addWidget(remove, 2, 0, 1, 2, Qt::AlignLeft);
     layout->addWidget(kit::caption(QStringLiteral("List of &Sites to Exclude:"), list), 3, 0, 1, 2);
     layout->addWidget(list, 4, 0, 1, 2);
-    layout->addWidget(kit::helpText(QStringLiteral("helpExclusions"), HelpTexts::exclusions()), 5, 0, 1, 2);
+    layout->addWidget(kit::helpText(objectNames::helpExclusions, HelpTexts::exclusions()), 5, 0, 1, 2);
     layout->setRowStretch(4, 3);
     layout->setRowStretch(5, 2);
 
@@ -94,9 +95,9 @@ QLayout* exclusions(MainForm& form, QWidget* tab)
 QGroupBox* proxyFrame(MainForm& form)
 {
     auto* frame = new QGroupBox(QStringLiteral("Proxy"));
-    frame->setObjectName(QStringLiteral("frameProxy"));
-    QLineEdit* server = kit::entryBox(QStringLiteral("ProxyServer"), form.ProxyServer);
-    QLineEdit* port = kit::entryBox(QStringLiteral("ProxyPort"), form.ProxyPort);
+    frame->setObjectName(objectNames::frameProxy);
+    QLineEdit* server = kit::entryBox(objectNames::ProxyServer, form.ProxyServer);
+    QLineEdit* port = kit::entryBox(objectNames::ProxyPort, form.ProxyPort);
     port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
     auto* note = kit::caption(QStringLiteral(
         "If you use a proxy server to access the Internet, please fill in the name and port of "
@@ -117,7 +118,7 @@ QGroupBox* proxyFrame(MainForm& form)
 
 PreferencesTab::PreferencesTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabPreferences"));
+    setObjectName(objectNames::tabPreferences);
     auto* left = new QVBoxLayout;
     left->addWidget(timeoutFrame(form), 1);
     left->addWidget(filterFrame(form), 1);

@@ -75,14 +75,14 @@ QWidget* panel(MainForm& form, const ResultGroupInfo& group)
 
 ResultsTab::ResultsTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabResults"));
+    setObjectName(objectNames::tabResults);
     auto* frame = new QGroupBox(QStringLiteral("Select which results to view:"));
-    frame->setObjectName(QStringLiteral("frameResults"));
+    frame->setObjectName(objectNames::frameResults);
     TabStrip2 = new QTabBar;
     TabStrip2->setObjectName(objectNames::TabStrip2);
     TabStrip2->setExpanding(false);
     panels = new QStackedWidget;
-    panels->setObjectName(QStringLiteral("resultPanels"));
+    panels->setObjectName(objectNames::resultPanels);
     for (const ResultGroupInfo& group : resultGroups()) {
         TabStrip2->addTab(group.title);
         panels->addWidget(panel(form, group));

@@ -31,26 +31,26 @@ ClipPlayer* clip(const QString& objectName)
 
 SearchTab::SearchTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabSearch"));
+    setObjectName(objectNames::tabSearch);
     results = kit::listBox(form.results);
     Command1 = kit::button(objectNames::Command1, QStringLiteral("Start Search"));
     Command3 = kit::button(objectNames::Command3, QStringLiteral("Stop"));
     Command3->hide();
-    searchAnim = clip(QStringLiteral("searchAnim"));
+    searchAnim = clip(objectNames::searchAnim);
     Animation2 = clip(objectNames::Animation2);
 
     // The stop flag: a check box that the user never sees.
-    QCheckBox* stopFlag = kit::checkBox(QStringLiteral("killProg"), QString());
+    QCheckBox* stopFlag = kit::checkBox(objectNames::killProg, QString());
     stopFlag->setParent(this);
     bindCheckBox(*stopFlag, form.killProg);
     stopFlag->hide();
 
     auto* bar = new QProgressBar;
-    bar->setObjectName(QStringLiteral("ProgressBar"));
+    bar->setObjectName(objectNames::ProgressBar);
     bar->setTextVisible(false);
     bar->setAccessibleName(QStringLiteral("Progress"));
     bindProgressBar(*bar, form.ProgressBar);
-    auto* progressPlace = new BusyCaption(QStringLiteral("ProgressLabel"));
+    auto* progressPlace = new BusyCaption(objectNames::ProgressLabel);
     progressPlace->setFramed();
     ProgressLabel = progressPlace->caption();
 

@@ -49,7 +49,7 @@ ListHalf listHalf(const QString& boxCaption, QLineEdit* box, QPushButton* add, c
 QComboBox* levelChoice(TextValue& spiderLevel)
 {
     auto* choice = new QComboBox;
-    choice->setObjectName(QStringLiteral("spiderLevel"));
+    choice->setObjectName(objectNames::spiderLevel);
     choice->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     choice->setCurrentIndex(-1);
     choice->setMinimumContentsLength(3);
@@ -69,23 +69,22 @@ QFrame* separator()
 
 SetupTab::SetupTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabSetup"));
+    setObjectName(objectNames::tabSetup);
     auto* layout = new QVBoxLayout(this);
 
     const ListHalf keywords =
         listHalf(QStringLiteral("Add Search &Word, URL or Filename:"),
-                 kit::entryBox(QStringLiteral("Text_trademark"), form.Text_trademark),
-                 kit::addButton(QStringLiteral("listadd"), QStringLiteral("Add Keyword")),
+                 kit::entryBox(objectNames::Text_trademark, form.Text_trademark),
+                 kit::addButton(objectNames::listadd, QStringLiteral("Add Keyword")),
                  QStringLiteral("&List of Search Word, URL, or Filename:"), kit::listBox(form.trademarks),
-                 kit::removeButton(QStringLiteral("listremove"), QStringLiteral("Remove &Keyword")));
-    keywords.layout->addWidget(kit::helpText(QStringLiteral("helpKeywords"), HelpTexts::keywords()), 3, 0, 2,
-                               2);
+                 kit::removeButton(objectNames::listremove, QStringLiteral("Remove &Keyword")));
+    keywords.layout->addWidget(kit::helpText(objectNames::helpKeywords, HelpTexts::keywords()), 3, 0, 2, 2);
     layout->addLayout(keywords.layout, 1);
     layout->addWidget(separator());
 
     const ListHalf sites =
         listHalf(QStringLiteral("Add &Site: (include \"http://\")"),
-                 kit::entryBox(QStringLiteral("site_to_add"), form.site_to_add),
+                 kit::entryBox(objectNames::site_to_add, form.site_to_add),
                  kit::addButton(objectNames::Command4, QStringLiteral("Add Site")),
                  QStringLiteral("Additional Sites to S&pider:"), kit::listBox(form.spiderSites),
                  kit::removeButton(objectNames::Command5, QStringLiteral("Remove Si&te")));
@@ -95,8 +94,8 @@ SetupTab::SetupTab(MainForm& form, QWidget* parent) : QWidget(parent)
     levelRow->addWidget(levels);
     levelRow->addStretch();
     sites.layout->addLayout(levelRow, 3, 0, 1, 2);
-    sites.layout->addWidget(
-        kit::helpText(QStringLiteral("helpAdditionalSites"), HelpTexts::additionalSites()), 4, 0, 1, 2);
+    sites.layout->addWidget(kit::helpText(objectNames::helpAdditionalSites, HelpTexts::additionalSites()), 4,
+                            0, 1, 2);
     layout->addLayout(sites.layout, 1);
 
     kit::hiddenList(form.level1, this);

@@ -17,7 +17,7 @@ QLabel* welcomeHeading()
 {
     QLabel* heading = kit::plainLabel(
         QStringLiteral("Welcome to Quorvane, the Internet's First Corporate Intelligence Agent"),
-        QStringLiteral("welcomeHeading"));
+        objectNames::welcomeHeading);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
     QFont font = heading->font();
@@ -34,16 +34,16 @@ QLabel* welcomeHeading()
 
 SignInTab::SignInTab(MainForm& form, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("tabSignIn"));
+    setObjectName(objectNames::tabSignIn);
     auto* layout = new QGridLayout(this);
     layout->addWidget(welcomeHeading(), 0, 0, 1, 2);
-    QLineEdit* name = kit::entryBox(QStringLiteral("Text_name"), form.Text_name);
+    QLineEdit* name = kit::entryBox(objectNames::Text_name, form.Text_name);
     QLineEdit* company = kit::entryBox(objectNames::Text1, form.Text1);
     layout->addWidget(kit::caption(QStringLiteral("&Name:"), name), 1, 0);
     layout->addWidget(name, 1, 1);
     layout->addWidget(kit::caption(QStringLiteral("&Company:"), company), 2, 0);
     layout->addWidget(company, 2, 1);
-    layout->addWidget(kit::helpText(QStringLiteral("helpSignIn"), HelpTexts::signIn()), 3, 0, 1, 2);
+    layout->addWidget(kit::helpText(objectNames::helpSignIn, HelpTexts::signIn()), 3, 0, 1, 2);
     layout->setRowStretch(3, 1);
 }
 

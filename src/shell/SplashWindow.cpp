@@ -2,6 +2,7 @@
 
 #include "app/ProgramFiles.h"
 #include "core/Version.h"
+#include "shell/ObjectNames.h"
 #include "shell/WidgetKit.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ QLabel* styled(QLabel* label, double scale, bool bold, const QColor& colour)
 QLabel* logo()
 {
     auto* picture = new QLabel;
-    picture->setObjectName(QStringLiteral("imgLogo"));
+    picture->setObjectName(objectNames::imgLogo);
     const QPixmap pixmap(programDataFolder() + QStringLiteral("/icons/logo.png"));
     if (!pixmap.isNull()) {
         picture->setPixmap(pixmap);
@@ -44,7 +45,7 @@ QLabel* logo()
 SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(objectNames::frmSplash);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 32, 96));
@@ -62,26 +63,24 @@ SplashWindow::SplashWindow(QWidget* parent)
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setHorizontalSpacing(18);
     layout->addWidget(logo(), 0, 0, 3, 1, Qt::AlignTop);
-    layout->addWidget(styled(kit::plainLabel(QStringLiteral("Quorvane"), QStringLiteral("lblProductName")),
-                             2.4, true, white),
-                      0, 1);
+    layout->addWidget(
+        styled(kit::plainLabel(QStringLiteral("Quorvane"), objectNames::lblProductName), 2.4, true, white), 0,
+        1);
     layout->addWidget(styled(kit::plainLabel(QStringLiteral("The Corporate Intelligence Agent")), 1.2, true,
                              QColor(255, 214, 0)),
                       1, 1);
     layout->addLayout(bullets, 2, 1);
-    layout->addWidget(styled(kit::plainLabel(QSysInfo::prettyProductName(), QStringLiteral("lblPlatform")), 1,
-                             false, white),
-                      3, 1);
-    layout->addWidget(styled(kit::plainLabel(versionText(), QStringLiteral("lblVersion")), 1, true, white), 4,
-                      1);
     layout->addWidget(
-        styled(kit::plainLabel(QStringLiteral("Quorvane Software"), QStringLiteral("lblCompany")), 0.9, false,
-               white),
-        5, 0, 1, 2);
+        styled(kit::plainLabel(QSysInfo::prettyProductName(), objectNames::lblPlatform), 1, false, white), 3,
+        1);
+    layout->addWidget(styled(kit::plainLabel(versionText(), objectNames::lblVersion), 1, true, white), 4, 1);
+    layout->addWidget(styled(kit::plainLabel(QStringLiteral("Quorvane Software"), objectNames::lblCompany),
+                             0.9, false, white),
+                      5, 0, 1, 2);
     layout->addWidget(
         styled(
             kit::plainLabel(QStringLiteral("Copyright \u00a9 2026 Quorvane Software. All rights reserved."),
-                            QStringLiteral("lblCopyright")),
+                            objectNames::lblCopyright),
             0.9, false, white),
         6, 0, 1, 2);
 }

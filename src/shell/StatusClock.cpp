@@ -1,5 +1,7 @@
 #include "shell/StatusClock.h"
 
+#include "shell/ObjectNames.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -7,7 +9,7 @@ namespace qv {
 
 StatusClock::StatusClock(Shows shows, QWidget* parent) : QLabel(parent), m_shows(shows)
 {
-    setObjectName(shows == Date ? QStringLiteral("panelDate") : QStringLiteral("panelTime"));
+    setObjectName(shows == Date ? objectNames::panelDate : objectNames::panelTime);
     setTextFormat(Qt::PlainText);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     refresh();

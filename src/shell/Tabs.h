@@ -53,11 +53,12 @@ public:
     explicit SearchTab(MainForm& form, QWidget* parent = nullptr);
 
     QListView* results = nullptr;
-    QPushButton* Command1 = nullptr; // the Start Search button
-    QPushButton* Command3 = nullptr; // the Stop button, shown while a search runs
+    // The widgets a search changes (shell/ObjectNames.h says what each is).
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command3 = nullptr;
     QLabel* ProgressLabel = nullptr;
-    ClipPlayer* searchAnim = nullptr; // the clip of the keyword passes
-    ClipPlayer* Animation2 = nullptr; // the clip of verification
+    ClipPlayer* searchAnim = nullptr;
+    ClipPlayer* Animation2 = nullptr;
 };
 
 class ResultsTab : public QWidget
@@ -69,9 +70,9 @@ public:
     // Brings the panel of the tab strip's selected tab to the front.
     void showSelectedPanel();
 
-    QTabBar* TabStrip2 = nullptr; // the strip of the four result groups
-    QStackedWidget* panels = nullptr;
-    QPushButton* Command2 = nullptr; // the View Full Report button
+    QTabBar* TabStrip2 = nullptr;
+    QStackedWidget* panels = nullptr; // resultPanels
+    QPushButton* Command2 = nullptr;
 };
 
 } // namespace qv

@@ -53,7 +53,7 @@ void WidgetEffects::repaintList(const ListModel& list)
 
 ClipPlayer* WidgetEffects::player(Animation animation) const
 {
-    ClipPlayer* clip = animation == Animation::searchAnim ? m_widgets.searchAnim : m_widgets.verifyingClip;
+    ClipPlayer* clip = animation == Animation::searchAnim ? m_widgets.searchAnim : m_widgets.Animation2;
     if (clip == nullptr) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("No animation on the window"));
     }
@@ -62,7 +62,7 @@ ClipPlayer* WidgetEffects::player(Animation animation) const
 
 QPushButton* WidgetEffects::button(Button which) const
 {
-    QPushButton* pushButton = which == Button::Command1 ? m_widgets.startButton : m_widgets.stopButton;
+    QPushButton* pushButton = which == Button::Command1 ? m_widgets.Command1 : m_widgets.Command3;
     if (pushButton == nullptr) {
         throw StepFailure(FailureKind::OutOfRange, QStringLiteral("No such button on the window"));
     }
@@ -83,8 +83,8 @@ void WidgetEffects::prepareClips()
     if (m_widgets.searchAnim != nullptr) {
         m_widgets.searchAnim->prepare(clipPath(SearchingClip));
     }
-    if (m_widgets.verifyingClip != nullptr) {
-        m_widgets.verifyingClip->prepare(clipPath(VerifyingClip));
+    if (m_widgets.Animation2 != nullptr) {
+        m_widgets.Animation2->prepare(clipPath(VerifyingClip));
     }
 }
 

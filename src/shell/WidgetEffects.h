@@ -27,9 +27,9 @@ public:
         QLabel* statusPanel = nullptr;
         QLabel* progressLabel = nullptr;
         ClipPlayer* searchAnim = nullptr;
-        ClipPlayer* verifyingClip = nullptr; // Animation2
-        QPushButton* startButton = nullptr;  // Command1
-        QPushButton* stopButton = nullptr;   // Command3
+        ClipPlayer* Animation2 = nullptr;
+        QPushButton* Command1 = nullptr;
+        QPushButton* Command3 = nullptr;
     };
 
     void attach(const Widgets& widgets) { m_widgets = widgets; }

@@ -489,15 +489,6 @@ void ResultsDatabase::KeywordRecords(Table table, const QString& keyword,
     }
 }
 
-void ResultsDatabase::ClearTable(Table table)
-{
-    Connection& c = *m_connection;
-    PreparedTransaction transaction = c.transaction(c.forWriting());
-    c.sql().run(QStringLiteral("DELETE FROM %1").arg(tableName(table)));
-    transaction.commit();
-    c.index(table).setEmpty();
-}
-
 void ResultsDatabase::ClearTables()
 {
     Connection& c = *m_connection;

@@ -74,7 +74,6 @@ public:
     // The visitor may delete the record it visits; the walk goes on with the
     // record after it.
     void KeywordRecords(Table table, const QString& keyword, const std::function<void(const Record&)>& visit);
-    void ClearTable(Table table);
     // Gone, then Current, in one transaction: both are erased or neither is.
     void ClearTables();
 

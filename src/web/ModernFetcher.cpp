@@ -1,6 +1,8 @@
 #include "web/ModernFetcher.h"
 
 #include "core/Version.h"
+#include "web/ContentDecoder.h"
+#include "web/ExchangeHeads.h"
 #include "web/FinalAnswer.h"
 #include "web/HostKey.h"
 #include "web/PageDecoding.h"
@@ -10,7 +12,6 @@
 #include "web/TlsTrust.h"
 
 #include <QDateTime>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -25,6 +26,7 @@ namespace qv {
 namespace {
 
 constexpr int maxRedirects = 10;
+constexpr qint64 readStep = 256 * 1024;
 const QByteArray acceptedTypes =
     QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 
@@ -32,18 +34,6 @@ bool isWebAddress(const QUrl& url)
 {
     return url.isValid() && !url.host().isEmpty() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-
-QString statusLineOf(const QNetworkReply& reply, int status)
-{
-    const bool http2 = reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
-    const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    QString line =
-        (http2 ? QStringLiteral("HTTP/2 ") : QStringLiteral("HTTP/1.1 ")) + QString::number(status);
-    if (!reason.isEmpty()) {
-        line += QLatin1Char(' ') + reason;
-    }
-    return line;
 }
 
 bool isRedirectStatus(int status)
@@ -56,42 +46,20 @@ bool isRedirectFailure(QNetworkReply::NetworkError error)
     return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
 }
 
-// The server's address when the address names it by number and no proxy
-// stands between; Qt does not tell which address it connected to otherwise.
-QString literalAddressOf(const QUrl& url, bool throughProxy)
+QString decodingFailureOf(const ContentDecoder& decoder, const QNetworkReply& reply)
 {
-    const QHostAddress host(url.host());
-    return throughProxy || host.isNull() ? QString() : host.toString();
-}
-
-// The request for the final address as HTTP/1.1 would carry it: what this
-// fetch set, and the Host and Accept-Encoding that Qt adds.
-QByteArray requestHeadOf(const QUrl& url, const QNetworkRequest& request, bool throughProxy)
-{
-    QByteArray target =
-        throughProxy ? url.toEncoded(QUrl::RemoveFragment)
-                     : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    if (target.isEmpty()) {
-        target = "/";
+    switch (decoder.verdict()) {
+    case ContentDecoder::Verdict::Whole:
+        return {};
+    case ContentDecoder::Verdict::EndedEarly:
+        return QStringLiteral("the answer's compressed body ended early");
+    case ContentDecoder::Verdict::Corrupt:
+        return QStringLiteral("the answer's compressed body could not be decoded");
+    case ContentDecoder::Verdict::Unknown:
+        break;
     }
-    QByteArray head = "GET " + target + " HTTP/1.1\r\n";
-    head += "Host: " + url.host(QUrl::EncodeUnicode).toLatin1();
-    if (url.port() != -1) {
-        head += ':' + QByteArray::number(url.port());
-    }
-    head += "\r\n";
-    for (const QByteArray& name : request.rawHeaderList()) {
-        head += name + ": " + request.rawHeader(name) + "\r\n";
-    }
-    head += "Accept-Encoding: gzip, deflate\r\n";
-    return head;
-}
-
-// Qt undoes gzip and deflate when it asked for them itself, as it does here.
-bool hasContentCoding(const QNetworkReply& reply)
-{
-    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    return !coding.isEmpty() && coding != "identity";
+    return QStringLiteral("the answer's body is in a coding the program does not read (%1)")
+        .arg(QString::fromLatin1(reply.rawHeader("Content-Encoding").trimmed()));
 }
 
 // What a reply buffers of a body that is held back.
@@ -139,7 +107,12 @@ struct ModernFetcher::OpenFetch
     QNetworkReply* reply = nullptr;
     QObject context;
     QTimer deadline;
-    QByteArray body;
+    QByteArray body; // decoded, up to the page bound
+    // The body as it came (its content coding kept), while exchanges are
+    // kept and it differs from the decoded one.
+    QByteArray bodyAsSent;
+    qint64 bytesAsSent = 0;
+    std::unique_ptr<ContentDecoder> decoder; // from the first bytes of the body on
     QString requestedAddress;
     QDateTime startedAt;
     QStringList redirects;
@@ -173,6 +146,7 @@ struct ModernFetcher::State
     FetchResult resultOf(OpenFetch& fetch) const;
     QString failureOf(const OpenFetch& fetch, int status) const;
     QString shortBodyReason(const OpenFetch& fetch) const;
+    void decodeBody(OpenFetch& fetch, const QByteArray& bytes) const;
     SharedExchange exchangeOf(const OpenFetch& fetch) const;
     void failSoon(const QString& address, const QString& reason, Completion completion);
 
@@ -235,9 +209,10 @@ QNetworkRequest ModernFetcher::State::requestFor(const QUrl& url) const
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
-    // Accept-Encoding is left to Qt: it asks for gzip and deflate and
-    // decodes them only when it set the header itself.
+    // Asked for here, Qt leaves the body as it came and keeps its
+    // Content-Length: the body is decoded (and bounded) as it arrives.
     request.setRawHeader("Accept", acceptedTypes);
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     request.setSslConfiguration(tls);
     return request;
 }
@@ -307,27 +282,48 @@ bool ModernFetcher::State::followRedirect(OpenFetch& fetch)
     retired.emplace_back(fetch.reply);
     reaper.start();
     fetch.body.clear();
+    fetch.bodyAsSent.clear();
+    fetch.bytesAsSent = 0;
+    fetch.decoder.reset();
     fetch.capped = false;
     fetch.reply = managerFor(target.toString()).get(requestFor(target));
     watchReply(fetch);
     return true;
 }
 
+// The body's bytes as they came count against the page bound as well as
+// the decoded ones: a stream that decodes to little is bounded too.
 void ModernFetcher::State::readBody(OpenFetch& fetch)
 {
-    const qint64 coming =
-        std::min(fetch.reply->bytesAvailable(), PageFetcher::MaxPageBytes - fetch.body.size());
-    if (bodyRoom && coming > 0 && !fetch.cancelled && !bodyRoom(fetch.requestedAddress, coming)) {
-        hold(fetch);
-        return;
+    QNetworkReply& reply = *fetch.reply;
+    while (!fetch.capped && reply.bytesAvailable() > 0) {
+        const qint64 coming =
+            std::min({reply.bytesAvailable(), PageFetcher::MaxPageBytes - fetch.bytesAsSent, readStep});
+        if (bodyRoom && !fetch.cancelled && !bodyRoom(fetch.requestedAddress, coming)) {
+            hold(fetch);
+            return;
+        }
+        const QByteArray bytes = reply.read(coming);
+        fetch.bytesAsSent += bytes.size();
+        decodeBody(fetch, bytes);
+        const bool moreToCome = reply.bytesAvailable() > 0 || !reply.isFinished();
+        if (fetch.decoder->reachedBound() || (fetch.bytesAsSent >= PageFetcher::MaxPageBytes && moreToCome)) {
+            dropCutUtf8Sequence(fetch.body);
+            fetch.capped = true;
+            reply.abort();
+        }
     }
-    const qint64 room = PageFetcher::MaxPageBytes - fetch.body.size();
-    fetch.body.append(fetch.reply->read(room));
-    const bool moreToCome = fetch.reply->bytesAvailable() > 0 || !fetch.reply->isFinished();
-    if (fetch.body.size() >= PageFetcher::MaxPageBytes && moreToCome) {
-        dropCutUtf8Sequence(fetch.body);
-        fetch.capped = true;
-        fetch.reply->abort();
+}
+
+void ModernFetcher::State::decodeBody(OpenFetch& fetch, const QByteArray& bytes) const
+{
+    if (!fetch.decoder) {
+        fetch.decoder = std::make_unique<ContentDecoder>(fetch.reply->rawHeader("Content-Encoding"),
+                                                         PageFetcher::MaxPageBytes);
+    }
+    fetch.decoder->feed(bytes, fetch.body);
+    if (keepExchanges && fetch.decoder->coding() != ContentDecoder::Coding::Identity) {
+        fetch.bodyAsSent.append(bytes);
     }
 }
 
@@ -360,6 +356,12 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
     if (const QString tooLong = headerBoundPassed(reply); !tooLong.isEmpty()) {
         return tooLong;
     }
+    if (status > 0 && !fetch.capped && fetch.decoder) {
+        const QString decoding = decodingFailureOf(*fetch.decoder, reply);
+        if (!decoding.isEmpty()) {
+            return decoding;
+        }
+    }
     const QNetworkReply::NetworkError error = reply.error();
     if (fetch.capped || error == QNetworkReply::NoError || isErrorOfStatus(error, status)) {
         return {};
@@ -375,20 +377,18 @@ QString ModernFetcher::State::failureOf(const OpenFetch& fetch, int status) cons
 }
 
 // An answer that ended before the length it announced, though the
-// connection seemed to end well; a body Qt decoded has no length to compare.
+// connection seemed to end well. The length counts the body as it came.
 QString ModernFetcher::State::shortBodyReason(const OpenFetch& fetch) const
 {
-    const QNetworkReply& reply = *fetch.reply;
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (fetch.capped || !(encoding.isEmpty() || encoding == "identity")) {
+    if (fetch.capped) {
         return {};
     }
-    const qint64 announced = announcedLength(reply.rawHeader("Content-Length"));
-    if (announced < 0 || fetch.body.size() >= announced) {
+    const qint64 announced = announcedLength(fetch.reply->rawHeader("Content-Length"));
+    if (announced < 0 || fetch.bytesAsSent >= announced) {
         return {};
     }
     return QStringLiteral("the answer ended after %1 of the %2 bytes it announced")
-        .arg(fetch.body.size())
+        .arg(fetch.bytesAsSent)
         .arg(announced);
 }
 
@@ -427,9 +427,9 @@ FetchResult ModernFetcher::State::resultOf(OpenFetch& fetch) const
     return result;
 }
 
-// Qt sends a request of its own making and hands out the body with its
-// content coding undone: the request head is rebuilt from the headers this
-// fetch set, and the body is kept as Qt gave it.
+// Qt sends a request of its own making: the request head is rebuilt from
+// the headers this fetch set. The body is kept as it came, its content
+// coding kept and its chunking undone.
 SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
 {
     const QNetworkReply& reply = *fetch.reply;
@@ -444,8 +444,8 @@ SharedExchange ModernFetcher::State::exchangeOf(const OpenFetch& fetch) const
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     exchange->statusLine = statusLineOf(reply, status).toUtf8();
     exchange->responseHeaders = reply.rawHeaderPairs();
-    exchange->body = fetch.body;
-    exchange->bodyDecoded = hasContentCoding(reply);
+    const bool coded = fetch.decoder && fetch.decoder->coding() != ContentDecoder::Coding::Identity;
+    exchange->body = coded ? fetch.bodyAsSent : fetch.body;
     exchange->bodyCut = fetch.capped;
     return exchange;
 }
@@ -556,7 +556,7 @@ qsizetype ModernFetcher::bytesInFlight() const
 {
     qsizetype bytes = 0;
     for (const auto& fetch : m_state->open) {
-        bytes += fetch->body.size();
+        bytes += fetch->body.size() + fetch->bodyAsSent.size();
     }
     return bytes;
 }

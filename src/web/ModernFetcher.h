@@ -24,9 +24,11 @@ QString defaultUserAgent();
 
 // Fetches pages over HTTP/1.1 (HTTP/2 where offered) and https through Qt's
 // own HTTP client: redirects followed (at most 10, never from https to
-// http), gzip and deflate decoded, the body decoded to text by its charset,
-// a page kept up to PageFetcher::MaxPageBytes. An answer that breaks off
-// after its status line, or whose body cannot be decoded, is Unchecked with
+// http), gzip and deflate asked for and decoded as the body arrives, the
+// body decoded to text by its charset, a page kept up to
+// PageFetcher::MaxPageBytes of decoded bytes. An answer that breaks off
+// after its status line, or whose body cannot be decoded (a compressed
+// stream cut short or broken, a coding not asked for), is Unchecked with
 // the reason, as is a final status that gives no page (unfinishedStatusReason);
 // only the cut at the page bound keeps a page. Several fetches may run at
 // once; each ends with one call of its completion, from the event loop.

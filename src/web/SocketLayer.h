@@ -26,10 +26,8 @@ public:
     ~SocketLayer() override;
 
     void setRemoteHost(const QString& host) { m_remoteHost = host; }
-    QString remoteHost() const { return m_remoteHost; }
     // Throws an OutOfRange StepFailure for a port outside 1 to 65535.
     void setRemotePort(int port);
-    int remotePort() const { return m_remotePort; }
     // Whole seconds; 16-bit as the fetcher reads it back.
     void setTimeOut(qint16 seconds) { m_timeOut = seconds; }
     qint16 timeOut() const { return m_timeOut; }

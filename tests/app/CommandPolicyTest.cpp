@@ -1,4 +1,4 @@
-#include "app/Program.h"
+#include "app/CommandPolicy.h"
 
 #include <QTest>
 
@@ -40,7 +40,7 @@ private Q_SLOTS:
         QFETCH(WindowCommand, command);
         QFETCH(SearchPhase, phase);
         QFETCH(bool, allowed);
-        QCOMPARE(Program::mayRun(command, phase), allowed);
+        QCOMPARE(mayRun(command, phase), allowed);
     }
 };
 

@@ -264,7 +264,7 @@ public:
         }
     }
 
-    int peakOpen(int index) { return pacing(index).peakOpen(); }
+    int peakAnswering(int index) { return pacing(index).peakAnswering(); }
     int openNow(int index) { return pacing(index).openNow(); }
 
 private:
@@ -391,8 +391,11 @@ private Q_SLOTS:
         web.delayAnswers();
 
         const QList<Outcome> serial = searchRounds(modern, 1, web);
+        // Counted by the requests being answered, not by the connections
+        // the server holds: it sees a connection's end only when it next
+        // reads it (support/ServerPacing.h).
         for (int host = 0; host < Hosts; ++host) {
-            QCOMPARE(web.peakOpen(host), 1);
+            QCOMPARE(web.peakAnswering(host), 1);
             web.pacing(host).resetPeak();
         }
         const QList<SourceRequest> serialSources = web.takeSourceRequests();
@@ -438,8 +441,8 @@ private Q_SLOTS:
         QVERIFY(!serial.at(2).resultLists.at(6).isEmpty());
         int busiest = 0;
         for (int host = 0; host < Hosts; ++host) {
-            QVERIFY2(web.peakOpen(host) <= 2, qPrintable(QString::number(web.peakOpen(host))));
-            busiest = std::max(busiest, web.peakOpen(host));
+            QVERIFY2(web.peakAnswering(host) <= 2, qPrintable(QString::number(web.peakAnswering(host))));
+            busiest = std::max(busiest, web.peakAnswering(host));
         }
         QCOMPARE(busiest, 2);
     }

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTest>
 
+Q_DECLARE_METATYPE(qv::test::HttpAnswer)
+
 using namespace qv;
 using namespace qv::test;
 
@@ -113,8 +115,29 @@ private Q_SLOTS:
         m_folders.reset();
     }
 
+    void aPageThatCouldNotBeCheckedKeepsItsHistory_data()
+    {
+        QTest::addColumn<HttpAnswer>("failing");
+        QTest::addColumn<QByteArray>("reason");
+
+        HttpAnswer failing;
+        failing.status = 500;
+        failing.reason = "Internal Server Error";
+        failing.body = "<html>acme, but broken</html>";
+        QTest::newRow("status 500") << failing << QByteArray("status 500 Internal Server Error");
+        // Without the keyword, the page read from what came would be Gone.
+        HttpAnswer cut;
+        cut.headers = {{"Content-Type", "text/html"}, {"Content-Encoding", "deflate"}};
+        cut.body = qCompress("<html>made by acme, or " + QByteArray(300, 'x') + " not</html>").mid(4);
+        cut.cutAfter = 12;
+        QTest::newRow("deflate body cut by a close")
+            << cut << QByteArray("the answer's compressed body ended early");
+    }
+
     void aPageThatCouldNotBeCheckedKeepsItsHistory()
     {
+        QFETCH(HttpAnswer, failing);
+        QFETCH(QByteArray, reason);
         storeSetup(true);
         const QStringList both{page(QStringLiteral("/p1.html")), page(QStringLiteral("/p2.html"))};
 
@@ -126,10 +149,6 @@ private Q_SLOTS:
                                 "Could Not Be Checked: 0"));
         QCOMPARE(storedUrls(Table::Current), both);
 
-        HttpAnswer failing;
-        failing.status = 500;
-        failing.reason = "Internal Server Error";
-        failing.body = "<html>acme, but broken</html>";
         m_web->setAnswer(QStringLiteral("/p2.html"), failing);
         const ChildOutcome second = runBatch();
         QCOMPARE(second.exitCode, 0);
@@ -141,9 +160,8 @@ private Q_SLOTS:
         QCOMPARE(storedUrls(Table::Current), both);
         QVERIFY(storedUrls(Table::Gone).isEmpty());
         const QByteArray p2 = page(QStringLiteral("/p2.html")).toUtf8();
-        QVERIFY(
-            report().contains("Could Not Be Checked:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" + p2 +
-                              ">" + p2 + "</a></td></th><tr><td>acme: status 500 Internal Server Error"));
+        QVERIFY(report().contains("Could Not Be Checked:</font></th></tr><tr><td bgcolor=#EEEEEE><a href=" +
+                                  p2 + ">" + p2 + "</a></td></th><tr><td>acme: " + reason));
 
         m_web->setPage(QStringLiteral("/p2.html"), "<html>made by acme</html>");
         const ChildOutcome third = runBatch();

@@ -54,6 +54,21 @@ QByteArray gzipped(const QByteArray& bytes)
     return out;
 }
 
+QByteArray gunzipped(const QByteArray& bytes)
+{
+    z_stream stream{};
+    inflateInit2(&stream, 31);
+    QByteArray out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool whole = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(qsizetype(stream.total_out));
+    inflateEnd(&stream);
+    return whole ? out : QByteArray();
+}
+
 QList<ReadRecord> recordsOfType(const QList<ReadRecord>& records, const QByteArray& type)
 {
     QList<ReadRecord> found;
@@ -166,7 +181,7 @@ private Q_SLOTS:
         const QHash<QString, QByteArray> sent{
             {plain(QStringLiteral("/plain.html")), PlainBody},
             {secure(QStringLiteral("/secure.html")), SecureBody},
-            {secure(QStringLiteral("/zipped.html")), ZippedBody},
+            {secure(QStringLiteral("/zipped.html")), gzipped(ZippedBody)},
             {secure(QStringLiteral("/final.html")), FinalBody},
             {secure(QStringLiteral("/latin.html")), LatinBody},
         };
@@ -198,12 +213,17 @@ private Q_SLOTS:
             const QString target = QString::fromUtf8(response.field("WARC-Target-URI"));
             QVERIFY2(sent.contains(target), qPrintable(target));
             seen << target;
-            // The payload is the body as the server meant it, its coding undone, with headers to match.
+            // The payload is the body as the server sent it, its content
+            // coding kept and its chunking undone, with headers to match.
             QCOMPARE(response.httpPayload(), sent.value(target));
             QVERIFY(digestMatches(response.field("WARC-Payload-Digest"), response.httpPayload()));
             const QByteArray head = response.httpHead().toLower();
             QVERIFY(head.startsWith("http/1.1 200"));
-            QVERIFY(!head.contains("content-encoding:"));
+            const bool zipped = target == secure(QStringLiteral("/zipped.html"));
+            QCOMPARE(head.contains("\r\ncontent-encoding: gzip\r\n"), zipped);
+            if (zipped) {
+                QCOMPARE(gunzipped(response.httpPayload()), ZippedBody);
+            }
             QVERIFY(!head.contains("transfer-encoding:"));
             QVERIFY(
                 head.contains("content-length: " + QByteArray::number(sent.value(target).size()) + "\r\n"));
@@ -231,11 +251,10 @@ private Q_SLOTS:
                             QJsonDocument::fromJson(record.block).object());
         }
         const QJsonObject zipped = metadata.value(secure(QStringLiteral("/zipped.html")));
-        QCOMPARE(zipped.value(QStringLiteral("body")).toString(), QStringLiteral("decoded"));
-        QCOMPARE(zipped.value(QStringLiteral("replacedHeaders"))
-                     .toObject()
-                     .value(QStringLiteral("Content-Encoding")),
-                 QStringLiteral("gzip"));
+        QCOMPARE(zipped.value(QStringLiteral("body")).toString(), QStringLiteral("as-sent"));
+        const QJsonObject replaced = zipped.value(QStringLiteral("replacedHeaders")).toObject();
+        QCOMPARE(replaced.value(QStringLiteral("Transfer-Encoding")), QStringLiteral("chunked"));
+        QVERIFY(!replaced.contains(QStringLiteral("Content-Encoding")));
         QCOMPARE(zipped.value(QStringLiteral("group")).toString(), QStringLiteral("New This Time"));
         QCOMPARE(zipped.value(QStringLiteral("keyword")).toString(), QStringLiteral("acme"));
         // Every page was listed by the one source; the redirected one under the address it listed.
@@ -250,7 +269,7 @@ private Q_SLOTS:
                  QStringList({secure(QStringLiteral("/second")), secure(QStringLiteral("/final.html"))}));
         QCOMPARE(
             metadata.value(plain(QStringLiteral("/plain.html"))).value(QStringLiteral("body")).toString(),
-            QStringLiteral("as received"));
+            QStringLiteral("as-sent"));
         QVERIFY(metadata.value(secure(QStringLiteral("/latin.html")))
                     .value(QStringLiteral("excerpt"))
                     .toString()
@@ -430,6 +449,7 @@ private Q_SLOTS:
         QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
         const QList<QByteArray> lines = node.readAllStandardOutput().trimmed().split('\n');
         QCOMPARE(lines.size(), ours.records.size());
+        int zippedResponses = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QJsonObject theirs = QJsonDocument::fromJson(lines.at(i)).object();
             const ReadRecord& record = ours.records.at(i);
@@ -446,12 +466,20 @@ private Q_SLOTS:
                          QCryptographicHash::hash(record.httpPayload(), QCryptographicHash::Sha256).toHex());
                 QVERIFY(digestMatches(theirs.value(QStringLiteral("payloadDigest")).toString().toLatin1(),
                                       record.httpPayload()));
+                // warcio undoes the kept Content-Encoding to the page the server meant.
+                const bool zipped = record.httpHead().toLower().contains("\r\ncontent-encoding: gzip\r\n");
+                const QByteArray content = zipped ? gunzipped(record.httpPayload()) : record.httpPayload();
+                zippedResponses += zipped ? 1 : 0;
+                QVERIFY(!content.isEmpty());
+                QCOMPARE(theirs.value(QStringLiteral("contentSha256")).toString().toLatin1(),
+                         QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
             }
             if (record.type() == "request") {
                 QCOMPARE(theirs.value(QStringLiteral("concurrentTo")).toString().toLatin1(),
                          record.field("WARC-Concurrent-To"));
             }
         }
+        QCOMPARE(zippedResponses, 1);
     }
 
     void theClassicModeKeepsNoEvidenceUnlessTurnedOn()

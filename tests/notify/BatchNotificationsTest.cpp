@@ -154,6 +154,42 @@ private Q_SLOTS:
         QCOMPARE(MissedRuns(folders.work()).unsent(), QStringList());
     }
 
+    // Where the URLs went was not noted when the settings were saved (an
+    // earlier version): they may be in the keyring, and a run without one
+    // says so; a folder whose notifications were never set says nothing.
+    void urlsMaybeInAKeyringAreSaid_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // key, value, ...
+        QTest::addColumn<bool>("said");
+        QTest::newRow("saved before the note") << QStringList{"Groups", "new returned"} << true;
+        QTest::newRow("noted as not in the keyring")
+            << QStringList{"Groups", "new returned", "AppriseInKeyring", "0"} << false;
+        QTest::newRow("never set") << QStringList() << false;
+    }
+
+    void urlsMaybeInAKeyringAreSaid()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, said);
+        test::TestFolders folders;
+        for (qsizetype i = 0; i + 1 < settings.size(); i += 2) {
+            writeNotificationSetting(settings.at(i), settings.at(i + 1));
+        }
+        MissedRuns(folders.work()).record();
+        const test::ChildOutcome outcome = runBatch(folders.work(), {});
+        QCOMPARE(outcome.exitCode, 0);
+        const QString line = QStringLiteral("Quorvane: The Apprise notification was not sent: its URLs could "
+                                            "not be read (they may be kept in "
+                                            "the desktop's keyring, which could not be read: no keyring "
+                                            "service is on a session bus here).\n");
+        QCOMPARE(outcome.errorOutput.count(line), said ? 1 : 0);
+        QVERIFY2(said || !outcome.errorOutput.contains(QStringLiteral("keyring")),
+                 qPrintable(outcome.errorOutput));
+        const QStringList unsent = MissedRuns(folders.work()).unsent();
+        QCOMPARE(unsent.size(), said ? 1 : 0);
+        QVERIFY(!said || unsent.first().contains(QStringLiteral("may be kept in the desktop's keyring")));
+    }
+
     // The report cannot be written (its folder is a file): the notifiers
     // neither name nor attach it.
     void aReportNotWrittenIsNotNamed()

@@ -63,26 +63,6 @@ QStringList serviceCommand(const QString& folder)
     return unit ? unitCommandWords(execStart.match(*unit).captured(1)) : QStringList();
 }
 
-// A secrets service the bus lists but cannot start: its program fails, or
-// never takes the name, so the bus waits for it until its time-out.
-QString writeDeadService(const QString& folder, const QByteArray& exec)
-{
-    const QString program = folder + QStringLiteral("/secrets-service");
-    QFile script(program);
-    if (!script.open(QIODevice::WriteOnly)) {
-        return {};
-    }
-    script.write("#!/bin/sh\n" + exec + "\n");
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile service(folder + QStringLiteral("/org.freedesktop.secrets.service"));
-    if (!service.open(QIODevice::WriteOnly)) {
-        return {};
-    }
-    service.write("[D-BUS Service]\nName=org.freedesktop.secrets\nExec=" + program.toUtf8() + "\n");
-    return folder;
-}
-
 } // namespace
 
 // The Apprise URLs in a real Secret Service keyring on a private bus: what
@@ -178,7 +158,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, serviceProgram);
         QTemporaryDir services;
-        test::PrivateBus bus(writeDeadService(services.path(), serviceProgram), 14000);
+        test::PrivateBus bus(test::writeDeadSecretsService(services.path(), serviceProgram), 14000);
         if (!bus.isRunning()) {
             QSKIP("dbus-daemon could not be started (Debian's package dbus-daemon)");
         }

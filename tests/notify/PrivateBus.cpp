@@ -44,4 +44,22 @@ QDBusConnection PrivateBus::connect(const QString& name) const
     return QDBusConnection::connectToBus(m_address, name);
 }
 
+QString writeDeadSecretsService(const QString& folder, const QByteArray& exec)
+{
+    const QString program = folder + QStringLiteral("/secrets-service");
+    QFile script(program);
+    if (!script.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    script.write("#!/bin/sh\n" + exec + "\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile service(folder + QStringLiteral("/org.freedesktop.secrets.service"));
+    if (!service.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    service.write("[D-BUS Service]\nName=org.freedesktop.secrets\nExec=" + program.toUtf8() + "\n");
+    return folder;
+}
+
 } // namespace qv::test

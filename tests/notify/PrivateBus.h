@@ -30,4 +30,9 @@ private:
     QString m_address;
 };
 
+// A secrets service a bus lists but cannot start: its program (exec, a line
+// of sh) fails, or never takes the name, so the bus waits for it until its
+// time-out. Written into folder, which is returned; "" when it could not be.
+QString writeDeadSecretsService(const QString& folder, const QByteArray& exec);
+
 } // namespace qv::test

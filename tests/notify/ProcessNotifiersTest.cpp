@@ -2,7 +2,9 @@
 
 #include "HttpReceiver.h"
 #include "notify/MailMessage.h"
+#include "notify/NotifierStop.h"
 #include "notify/SearchSummary.h"
+#include "notify/TimedProcess.h"
 #include "support/PeakMemory.h"
 #include "support/TestFolders.h"
 
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -422,6 +425,56 @@ private Q_SLOTS:
         const qint64 child = test::fileContents(pidFile).trimmed().toLongLong();
         QVERIFY(child > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 3000);
+    }
+
+    // After the grace, SIGKILL goes only to a group with some of it left:
+    // a group gone at SIGTERM gets none, as its id may be another's by then.
+    void killOnlyWhatIsLeftOfTheGroup_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("the whole group ends on SIGTERM")
+            << QByteArray("cat > /dev/null\n(exec sleep 20) &\nsleep 20\n") << false;
+        QTest::newRow("a child ignores SIGTERM")
+            << QByteArray("cat > /dev/null\n(trap '' TERM; exec sleep 20) &\nsleep 20\n") << true;
+    }
+
+    void killOnlyWhatIsLeftOfTheGroup()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, killed);
+        const QString program = m_folder.filePath("grouped-notifier");
+        writeScript(program, script);
+        const ProcessOutcome outcome = runTimed(program, {}, "summary", 1);
+        QVERIFY(outcome.timedOut);
+        QCOMPARE(outcome.killedAfterGrace, killed);
+    }
+
+    void noSignalToAGroupNotThere_data()
+    {
+        QTest::addColumn<qint64>("group");
+        QTest::newRow("0, the caller's own group") << qint64(0);
+        QTest::newRow("1, init") << qint64(1);
+        QTest::newRow("-1, every process") << qint64(-1);
+    }
+
+    void noSignalToAGroupNotThere()
+    {
+        QFETCH(qint64, group);
+        // Signal 0 only asks: were it sent to these, the answer would be yes.
+        QVERIFY(!notifierStop::signalGroup(pid_t(group), 0));
+    }
+
+    void aGroupThatHasEndedGetsNoSignal()
+    {
+        QProcess child;
+        child.setChildProcessModifier([] { ::setpgid(0, 0); });
+        child.start(QStringLiteral("true"), {});
+        QVERIFY(child.waitForStarted());
+        const pid_t group = pid_t(child.processId());
+        QVERIFY(group > 1);
+        QVERIFY(child.waitForFinished());
+        QVERIFY(!notifierStop::signalGroup(group, 0));
     }
 
     void theCommandReadsTheJson()

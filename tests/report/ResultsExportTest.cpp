@@ -256,42 +256,55 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("storedExcerpt");
+        QTest::addColumn<QString>("readKeyword");
         QTest::addColumn<QString>("readExcerpt");
         QTest::newRow("quotes") << "\"acme\""
                                 << "say \"\"acme\"\" \""
+                                << "\"acme\""
                                 << "say \"\"acme\"\" \"";
         QTest::newRow("commas") << "acme, inc."
                                 << "a,b,,c,"
+                                << "acme, inc."
                                 << "a,b,,c,";
         QTest::newRow("line breaks") << "acme"
                                      << "one\ntwo\r\nthree\rfour"
+                                     << "acme"
                                      << "one\ntwo\r\nthree\rfour";
         QTest::newRow("non-ASCII") << "Grüße"
                                    << "日本の Grüße — 😀"
+                                   << "Grüße"
                                    << "日本の Grüße — 😀";
         QTest::newRow("escaped angles") << "acme"
                                         << "&lt;b&gt;acme&lt;/b&gt;"
+                                        << "acme"
                                         << "<b>acme</b>";
         QTest::newRow("empty excerpt") << "acme"
                                        << ""
+                                       << "acme"
                                        << "";
         QTest::newRow("blanks kept") << " acme "
                                      << "  two  "
+                                     << " acme "
                                      << "  two  ";
         QTest::newRow("formula guarded") << "=acme"
                                          << "=HYPERLINK(\"http://x\")"
+                                         << "'=acme"
                                          << "'=HYPERLINK(\"http://x\")";
         QTest::newRow("plus, minus, at") << "+acme"
                                          << "-2+3"
+                                         << "'+acme"
                                          << "'-2+3";
         QTest::newRow("at sign") << "acme"
                                  << "@SUM(A1)"
+                                 << "acme"
                                  << "'@SUM(A1)";
         QTest::newRow("tab first") << "acme"
                                    << "\tx"
+                                   << "acme"
                                    << "'\tx";
         QTest::newRow("= later is text") << "acme"
                                          << "a=b"
+                                         << "acme"
                                          << "a=b";
     }
 
@@ -299,6 +312,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, keyword);
         QFETCH(QString, storedExcerpt);
+        QFETCH(QString, readKeyword);
         QFETCH(QString, readExcerpt);
         MainForm form;
         const QString address = QStringLiteral("http://a.example/?q=1,2&r=\"x\"");
@@ -306,7 +320,6 @@ private Q_SLOTS:
         fill(form.listReturned, form.listReturnedText,
              {{{}, QStringLiteral("bolt")}, {QStringLiteral("http://b/"), QStringLiteral("b")}});
 
-        const QString readKeyword = QStringLiteral("=+").contains(keyword.at(0)) ? u'\'' + keyword : keyword;
         const QList<QStringList> expected{CsvHeader,
                                           {QStringLiteral("still_there"), readKeyword, address, readExcerpt},
                                           {QStringLiteral("returned"), QStringLiteral("bolt"),

@@ -1,6 +1,8 @@
 #include "settings/SettingsStore.h"
 
 #include "core/ListModel.h"
+#include "settings/SettingsRegistry.h"
+#include "settings/WebAccessSettings.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -140,6 +142,30 @@ private Q_SLOTS:
         QTest::newRow("quoted comma") << QByteArray("company=\"Acme, Inc.\"") << QStringLiteral("Acme, Inc.");
         QTest::newRow("at sign") << QByteArray("company=@acme") << QStringLiteral("@acme");
         QTest::newRow("utf-8") << QByteArray("company=\xc3\x84rger") << QStringLiteral("Ärger");
+        QTest::newRow("comma without blank")
+            << QByteArray("company=google,bing") << QStringLiteral("google,bing");
+        QTest::newRow("commas and blanks") << QByteArray("company=a ,b,  c") << QStringLiteral("a ,b,  c");
+        QTest::newRow("quotes that group words")
+            << QByteArray("company=notify-send \"Quorvane found\" --urgency=low")
+            << QStringLiteral("notify-send \"Quorvane found\" --urgency=low");
+        QTest::newRow("quotes the file format does not need")
+            << QByteArray("company=\"/opt/my tool\"") << QStringLiteral("\"/opt/my tool\"");
+        QTest::newRow("a quote in part")
+            << QByteArray("company=\"quoted,\" tail") << QStringLiteral("\"quoted,\" tail");
+        QTest::newRow("semicolon") << QByteArray("company=a;b") << QStringLiteral("a;b");
+        QTest::newRow("blanks inside, not around")
+            << QByteArray("company=   x  y   ") << QStringLiteral("x  y");
+        QTest::newRow("as the program writes a comma")
+            << QByteArray("company=\"a,b\"") << QStringLiteral("a,b");
+        QTest::newRow("as the program writes quotes")
+            << QByteArray("company=say \\\"hi\\\"") << QStringLiteral("say \"hi\"");
+        QTest::newRow("as the program writes a backslash and a line break")
+            << QByteArray("company=c:\\\\x\\ny") << QStringLiteral("c:\\x\ny");
+        QTest::newRow("as the program writes a blank at the end")
+            << QByteArray("company=\"trail \"") << QStringLiteral("trail ");
+        QTest::newRow("a line continued")
+            << QByteArray("company=Acme \\\nInc.") << QStringLiteral("Acme Inc.");
+        QTest::newRow("carriage returns") << QByteArray("company=a,b\r\nname=n\r") << QStringLiteral("a,b");
     }
 
     void valuesEditedByHandReadAsText()
@@ -149,6 +175,95 @@ private Q_SLOTS:
         writeFile(SettingsStore::defaultFilePath(), "[Settings]\n" + line + "\n");
         SettingsStore store;
         QCOMPARE(store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("company"), QString()), text);
+    }
+
+    // An unbalanced quote made QSettings read the rest of the file as one
+    // value: the search then ran on the defaults without a word.
+    void anUnbalancedQuoteKeepsTheLinesAfterIt()
+    {
+        const QByteArray file = "[Settings]\ncompany=Acme \"Inc\nname=Ann\n"
+                                "[WebAccess]\nModernWeb=1\n[trademarks]\nItems=1\n1=Brightkettle\n";
+        writeFile(SettingsStore::defaultFilePath(), file);
+        SettingsStore store;
+        QVERIFY(store.unreadableWhy().isEmpty());
+        QCOMPARE(store.read(SettingKey::Company), QStringLiteral("Acme \"Inc"));
+        QCOMPARE(store.read(SettingKey::Name), QStringLiteral("Ann"));
+        QCOMPARE(store.read(SettingKey::ModernWeb), QStringLiteral("1"));
+        QVERIFY(loadWebAccess(store).modernWeb);
+        ListModel keywords(QStringLiteral("trademarks"));
+        store.LoadListSetting(keywords, Section);
+        QCOMPARE(keywords.entries(), QStringList{QStringLiteral("Brightkettle")});
+    }
+
+    // What the user wrote is what is written back, in the form that reads
+    // back as it; a run that only reads leaves the file as it was.
+    void valuesEditedByHandAreWrittenBackAsRead()
+    {
+        const QByteArray file = "[SearchSources]\nItems=1\n"
+                                "Address1=https://searx.example.org/search?q={query}&engines=google,bing\n"
+                                "[Notifications]\nCommand=notify-send \"Quorvane found\" \"new pages\n"
+                                "[Settings]\ncompany=a;b\n";
+        writeFile(SettingsStore::defaultFilePath(), file);
+        {
+            SettingsStore reader;
+            QCOMPARE(reader.read(SettingKey::SourceAddress, 1),
+                     QStringLiteral("https://searx.example.org/search?q={query}&engines=google,bing"));
+        }
+        QFile unchanged(SettingsStore::defaultFilePath());
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), file);
+        unchanged.close();
+        {
+            SettingsStore writer;
+            writer.write(SettingKey::Name, QStringLiteral("Ann"));
+            QVERIFY(writer.sync());
+        }
+        SettingsStore later;
+        QCOMPARE(later.read(SettingKey::SourceAddress, 1),
+                 QStringLiteral("https://searx.example.org/search?q={query}&engines=google,bing"));
+        QCOMPARE(later.read(SettingKey::NotifyCommand),
+                 QStringLiteral("notify-send \"Quorvane found\" \"new pages"));
+        QCOMPARE(later.read(SettingKey::Company), QStringLiteral("a;b"));
+        QCOMPARE(later.read(SettingKey::Name), QStringLiteral("Ann"));
+        QCOMPARE(later.read(SettingKey::SourceCount), QStringLiteral("1"));
+    }
+
+    void linesThatAreNoSettingsAreNamed()
+    {
+        writeFile(SettingsStore::defaultFilePath(),
+                  "[Settings]\nname=Ann\nAcme Inc.\n; a comment\n\n# another\ncompany=Acme\n=orphan\n");
+        SettingsStore store;
+        QVERIFY(store.setAsidePath().isEmpty());
+        QCOMPARE(store.notSettingLines(), (QStringList{"line 3: Acme Inc.", "line 8: =orphan"}));
+        QCOMPARE(store.read(SettingKey::Name), QStringLiteral("Ann"));
+        QCOMPARE(store.read(SettingKey::Company), QStringLiteral("Acme"));
+    }
+
+    void anUnreadableFileIsSetAsideNamingItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a section line left open")
+            << QByteArray("[Settings]\nname=Ann\n[trademarks\nItems=1\n")
+            << QStringLiteral("line 3: [trademarks is no section line");
+        QTest::newRow("a NUL byte") << QByteArray("[Settings]\nname=A\0nn\n", 21)
+                                    << QStringLiteral("line 2 holds a NUL byte");
+        QTest::newRow("Latin-1, not UTF-8") << QByteArray("[Settings]\nname=Ann\ncompany=\xc4rger\n")
+                                            << QStringLiteral("line 3 is not UTF-8 text");
+    }
+
+    void anUnreadableFileIsSetAsideNamingItsLine()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, why);
+        writeFile(SettingsStore::defaultFilePath(), file);
+        SettingsStore store;
+        QCOMPARE(store.unreadableWhy(), why);
+        QVERIFY(!store.setAsidePath().isEmpty());
+        QFile aside(store.setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), file);
+        QCOMPARE(store.read(SettingKey::Name), QString());
     }
 
     void aShrunkListLeavesItsOldKeys()

@@ -32,6 +32,14 @@ FetchedExchange exchangeAt(const QDateTime& when, const QByteArray& body)
     return exchange;
 }
 
+// The copy of a page its server sent deflate-coded, kept as it came.
+FetchedExchange deflatedExchangeAt(const QDateTime& when, const QByteArray& body)
+{
+    FetchedExchange exchange = exchangeAt(when, qCompress(body).mid(4));
+    exchange.responseHeaders = {{"Content-Type", "text/html"}, {"Content-Encoding", "deflate"}};
+    return exchange;
+}
+
 } // namespace
 
 // Tools > Evidence... and Tools > Page Evidence... driven as a user drives them.
@@ -62,8 +70,11 @@ private:
             row.outcome = outcome;
             row.excerpt = excerpt;
             if (!body.isEmpty()) {
-                row.evidence = archive.keep(exchangeAt(row.checkedAt, body),
-                                            PageFacts{QStringLiteral("acme"), excerpt, outcome, {}});
+                // The latest copy came coded; Open Evidence shows it decoded.
+                const FetchedExchange exchange =
+                    i == 1 ? deflatedExchangeAt(row.checkedAt, body) : exchangeAt(row.checkedAt, body);
+                row.evidence =
+                    archive.keep(exchange, PageFacts{QStringLiteral("acme"), excerpt, outcome, {}});
                 QVERIFY(row.evidence);
             }
             timeline.append(row);

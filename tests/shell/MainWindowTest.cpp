@@ -1,6 +1,5 @@
 #include "WindowHarness.h"
 #include "core/Version.h"
-#include "settings/SettingsRegistry.h"
 #include "shell/AboutDialog.h"
 #include "shell/Dialogs.h"
 #include "shell/SplashWindow.h"
@@ -38,6 +37,34 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
+
+// The lists that survive a restart: the section the settings file keeps each
+// in, and the object name of the list box that shows it.
+struct KeptList
+{
+    QString section;
+    ListModel MainForm::*list;
+    QString viewName;
+};
+
+const QList<KeptList>& keptLists()
+{
+    static const QList<KeptList> lists{
+        {QStringLiteral("trademarks"), &MainForm::trademarks, QStringLiteral("trademarks")},
+        {QStringLiteral("excluded"), &MainForm::excluded, QStringLiteral("excluded")},
+        {QStringLiteral("current_sites"), &MainForm::listCurrent, QStringLiteral("listCurrent")},
+        {QStringLiteral("current_sites_text"), &MainForm::listCurrentText, QStringLiteral("listCurrentText")},
+        {QStringLiteral("new_sites"), &MainForm::listNew, QStringLiteral("listNew")},
+        {QStringLiteral("new_sites_text"), &MainForm::listNewText, QStringLiteral("listNewText")},
+        {QStringLiteral("removed_sites"), &MainForm::listRemoved, QStringLiteral("listRemoved")},
+        {QStringLiteral("removed_sites_text"), &MainForm::listRemovedText, QStringLiteral("listRemovedText")},
+        {QStringLiteral("returned_sites"), &MainForm::listReturned, QStringLiteral("listReturned")},
+        {QStringLiteral("returned_sites_text"), &MainForm::listReturnedText,
+         QStringLiteral("listReturnedText")},
+        {QStringLiteral("results"), &MainForm::results, QStringLiteral("results")},
+    };
+    return lists;
+}
 
 QString withoutMnemonic(QString text)
 {
@@ -131,10 +158,10 @@ private Q_SLOTS:
         QCOMPARE(h().find<QTabBar>(QStringLiteral("TabStrip2"))->currentIndex(), 0);
         QCOMPARE(h().find<QStackedWidget>(QStringLiteral("resultPanels"))->currentWidget()->objectName(),
                  QStringLiteral("boxNew"));
-        for (const PersistedList& persisted : persistedLists()) {
-            const ListModel& list = h().form().*persisted.list;
-            auto* view = h().find<QListView>(list.name());
-            QVERIFY2(view != nullptr, qPrintable(persisted.section));
+        for (const KeptList& kept : keptLists()) {
+            const ListModel& list = h().form().*kept.list;
+            auto* view = h().find<QListView>(kept.viewName);
+            QVERIFY2(view != nullptr, qPrintable(kept.viewName));
             QCOMPARE(list.count(), 0);
             QVERIFY(view->isHidden() || view->model() == &list);
         }
@@ -516,10 +543,10 @@ private Q_SLOTS:
         QCOMPARE(h().find<QLineEdit>(QStringLiteral("ProxyServer"))->text(), QStringLiteral("proxy.example"));
         MainForm& form = h().form();
         int k = 0;
-        for (const PersistedList& persisted : persistedLists()) {
-            ListModel& list = form.*persisted.list;
+        for (const KeptList& kept : keptLists()) {
+            ListModel& list = form.*kept.list;
             for (int i = 0; i <= k % 3; ++i) {
-                list.append(QStringLiteral("%1 <b>%2</b>").arg(persisted.section).arg(i));
+                list.append(QStringLiteral("%1 <b>%2</b>").arg(kept.section).arg(i));
             }
             ++k;
         }
@@ -530,19 +557,19 @@ private Q_SLOTS:
         h().window().move(h().window().pos() + QPoint(30, 15));
         const QPoint place = h().window().pos();
         QMap<QString, QStringList> before;
-        for (const PersistedList& persisted : persistedLists()) {
-            before.insert(persisted.section, (form.*persisted.list).entries());
+        for (const KeptList& kept : keptLists()) {
+            before.insert(kept.section, (form.*kept.list).entries());
         }
 
         h().restart();
 
         QCOMPARE(h().window().pos(), place);
-        for (const PersistedList& persisted : persistedLists()) {
-            const ListModel& list = h().form().*persisted.list;
-            QCOMPARE(list.entries(), before.value(persisted.section));
-            auto* view = h().find<QListView>(list.name());
+        for (const KeptList& kept : keptLists()) {
+            const ListModel& list = h().form().*kept.list;
+            QCOMPARE(list.entries(), before.value(kept.section));
+            auto* view = h().find<QListView>(kept.viewName);
             if (!view->isHidden()) {
-                QCOMPARE(rowsOf(view), before.value(persisted.section));
+                QCOMPARE(rowsOf(view), before.value(kept.section));
             }
         }
         QCOMPARE(h().find<QLineEdit>(QStringLiteral("Text_name"))->text(), QStringLiteral("Pat"));
@@ -597,7 +624,8 @@ private Q_SLOTS:
         h().window().move(200, 150);
         QVERIFY(h().close());
         SettingsStore store;
-        const QString left = store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString());
+        const QString left =
+            store.ReadSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString());
         QVERIFY(!left.isEmpty());
 
         h().open();

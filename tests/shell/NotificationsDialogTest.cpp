@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qv;
@@ -34,6 +35,17 @@ QStringList shownTexts(const QWidget& dialog)
         }
     }
     return texts;
+}
+
+// What the dialog's save ends in: "" done, else why not.
+QString saved(NotificationsDialog& dialog)
+{
+    QSignalSpy finished(&dialog, &NotificationsDialog::saveFinished);
+    dialog.save();
+    if (finished.isEmpty() && !finished.wait(15000)) {
+        return QStringLiteral("(the save did not finish)");
+    }
+    return finished.first().first().toString();
 }
 
 } // namespace
@@ -75,7 +87,7 @@ private Q_SLOTS:
             ->setText(QStringLiteral("watch@example.org"));
         dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtNewUrls"))
             ->setPlainText(QStringLiteral("\n  ntfy://new-topic-token  \n"));
-        QCOMPARE(dialog.save(), QString());
+        QCOMPARE(saved(dialog), QString());
 
         QCOMPARE(secrets.appriseUrls(), QStringList{QStringLiteral("ntfy://new-topic-token")});
         const QByteArray settingsFile = test::fileContents(store.filePath());
@@ -95,12 +107,12 @@ private Q_SLOTS:
         SettingsStore store;
         {
             NotificationsDialog dialog(store, secrets, nullptr);
-            QCOMPARE(dialog.save(), QString());
+            QCOMPARE(saved(dialog), QString());
             QCOMPARE(secrets.appriseUrls(), KeptUrls);
         }
         NotificationsDialog dialog(store, secrets, nullptr);
         dialog.findChild<QCheckBox*>(QStringLiteral("chkForgetUrls"))->setChecked(true);
-        QCOMPARE(dialog.save(), QString());
+        QCOMPARE(saved(dialog), QString());
         QCOMPARE(secrets.appriseUrls(), QStringList());
     }
 
@@ -120,8 +132,36 @@ private Q_SLOTS:
         QCOMPARE(kept->text(),
                  QStringLiteral("The kept URLs could not be read: they are kept in the desktop's "
                                 "keyring, and no keyring service is on a session bus here."));
-        QCOMPARE(dialog.save(), QString());
+        QCOMPARE(saved(dialog), QString());
         QVERIFY(loadNotifications(store).appriseInKeyring);
+    }
+
+    // Settings saved before where the URLs went was noted: they may be in
+    // the keyring, so the dialog says so, and saving other settings keeps
+    // that unknown; saving URLs notes where they went.
+    void urlsMaybeInAKeyringAreSaid()
+    {
+        test::TestFolders folders;
+        SecretStore secrets;
+        SettingsStore store;
+        store.WriteSetting(QStringLiteral("Notifications"), QStringLiteral("Groups"), QStringLiteral("new"));
+        QVERIFY(store.sync());
+        {
+            NotificationsDialog dialog(store, secrets, nullptr);
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblKeptUrls"))->text(),
+                     QStringLiteral("The kept URLs could not be read: they may be kept in the desktop's "
+                                    "keyring, which could not be read: no keyring service is on a session "
+                                    "bus here."));
+            QCOMPARE(saved(dialog), QString());
+            QVERIFY(loadNotifications(store).appriseWhereUnknown);
+        }
+        NotificationsDialog dialog(store, secrets, nullptr);
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtNewUrls"))->setPlainText(KeptUrls.first());
+        QCOMPARE(saved(dialog), QString());
+        const NotificationSettings settings = loadNotifications(store);
+        QVERIFY(!settings.appriseWhereUnknown);
+        QVERIFY(!settings.appriseInKeyring);
+        QCOMPARE(secrets.appriseUrls(), QStringList{KeptUrls.first()});
     }
 
     void aHeaderInTheAddressIsRefused()
@@ -132,7 +172,7 @@ private Q_SLOTS:
         NotificationsDialog dialog(store, secrets, nullptr);
         dialog.findChild<QLineEdit*>(QStringLiteral("txtMailFrom"))
             ->setText(QStringLiteral("a@example.org\nBcc: evil@example.org"));
-        QVERIFY(dialog.save().contains(QStringLiteral("is not a plain e-mail address")));
+        QVERIFY(saved(dialog).contains(QStringLiteral("is not a plain e-mail address")));
         QCOMPARE(loadNotifications(store).mailFrom, QString());
     }
 };

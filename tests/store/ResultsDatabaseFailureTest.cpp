@@ -41,7 +41,7 @@ int failingOperations(ResultsDatabase& database)
     attempt([&] { database.IncrementChecks(Field::URL, url, Table::Gone); });
     attempt([&] { database.AddRecord(Table::Gone, {url, url, {}}); });
     attempt([&] { database.KeywordRecords(Table::Current, url, [](const Record&) {}); });
-    attempt([&] { database.ClearTable(Table::Gone); });
+    attempt([&] { database.ClearTables(); });
     attempt([&] { database.records(Table::Current); });
     return failed;
 }
@@ -154,7 +154,7 @@ private Q_SLOTS:
             StepFailure, database.IncrementChecks(Field::URL, QStringLiteral("http://g/"), Table::Gone));
         QVERIFY_THROWS_EXCEPTION(StepFailure,
                                  database.AddRecord(Table::Current, {QStringLiteral("x"), {}, {}}));
-        QVERIFY_THROWS_EXCEPTION(StepFailure, database.ClearTable(Table::Current));
+        QVERIFY_THROWS_EXCEPTION(StepFailure, database.ClearTables());
         QCOMPARE(database.records(Table::Current).size(), 1);
         QCOMPARE(database.records(Table::Gone).first().Checks, 0);
         database.close();

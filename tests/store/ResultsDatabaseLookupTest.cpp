@@ -135,7 +135,7 @@ private Q_SLOTS:
         second.AddRecord(Table::Gone, {QStringLiteral("http://g/"), QStringLiteral("k"), 5});
         db().IncrementChecks(Field::URL, QStringLiteral("http://g/"), Table::Gone);
         QCOMPARE(second.records(Table::Gone).first().Checks, 6);
-        second.ClearTable(Table::Gone);
+        second.ClearTables();
         QVERIFY(!exists(QStringLiteral("http://g/"), Table::Gone));
     }
 
@@ -169,13 +169,13 @@ private Q_SLOTS:
         QCOMPARE(db().records(Table::Gone).first().Checks, 8);
     }
 
-    void clearTableThenAddFindsOnlyTheNewRecords()
+    void clearTablesThenAddFindsOnlyTheNewRecords()
     {
         for (int i = 0; i < 50; ++i) {
             addCurrent(QStringLiteral("http://%1/").arg(i), QStringLiteral("k"));
         }
         QVERIFY(exists(QStringLiteral("http://7/")));
-        db().ClearTable(Table::Current);
+        db().ClearTables();
         QVERIFY(!exists(QStringLiteral("http://7/")));
         addCurrent(QStringLiteral("http://8/"), QStringLiteral("k"));
         addCurrent(QStringLiteral("http://7/"), QStringLiteral("new"));

@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{QStringLiteral("http://1/"), QStringLiteral("http://3/")}));
     }
 
-    void clearTableEmptiesOnlyThatTable_data()
+    void clearTablesEmptiesBoth_data()
     {
         QTest::addColumn<int>("size");
         QTest::newRow("empty") << 0;
@@ -349,18 +349,17 @@ private Q_SLOTS:
         QTest::newRow("many") << 500;
     }
 
-    void clearTableEmptiesOnlyThatTable()
+    void clearTablesEmptiesBoth()
     {
         QFETCH(int, size);
         for (int i = 0; i < size; ++i) {
             db().AddRecord(Table::Gone, {QStringLiteral("http://%1/").arg(i), QStringLiteral("k"), {}});
         }
-        addCurrent(QStringLiteral("http://stays/"), QStringLiteral("k"));
-        db().ClearTable(Table::Gone);
+        addCurrent(QStringLiteral("http://current/"), QStringLiteral("k"));
+        db().ClearTables();
         QVERIFY(db().records(Table::Gone).isEmpty());
-        QCOMPARE(db().records(Table::Current).size(), 1);
-        db().ClearTable(Table::Current);
         QVERIFY(db().records(Table::Current).isEmpty());
+        QVERIFY(!db().RecordExists(Field::URL, QStringLiteral("http://0/"), Table::Gone));
     }
 
     void everyInstanceHasItsOwnConnection()
@@ -391,10 +390,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StepFailure, db().IncrementChecks(Field::URL, url, Table::Gone));
         QVERIFY_THROWS_EXCEPTION(StepFailure, db().AddRecord(Table::Current, {url, url, {}}));
         QVERIFY_THROWS_EXCEPTION(StepFailure, db().KeywordRecords(Table::Current, url, [](const Record&) {}));
-        QVERIFY_THROWS_EXCEPTION(StepFailure, db().ClearTable(Table::Current));
+        QVERIFY_THROWS_EXCEPTION(StepFailure, db().ClearTables());
         QVERIFY_THROWS_EXCEPTION(StepFailure, db().records(Table::Current));
         try {
-            db().ClearTable(Table::Gone);
+            db().ClearTables();
         } catch (const StepFailure& failure) {
             QCOMPARE(failure.kind(), FailureKind::Database);
         }

@@ -184,11 +184,9 @@ void ModernFetcherTest::sendsTheRequestHeaders()
     QVERIFY(lower.contains("\r\nhost: 127.0.0.1:" + QByteArray::number(m_https) + "\r\n"));
     QVERIFY(head.contains("\r\nUser-Agent: Quorvane/" + versionNumber().toLatin1() + "\r\n"));
     QVERIFY(lower.contains("\r\naccept: text/html"));
-    // Qt names what it can decode itself (also zstd and br where built with them).
-    const qsizetype encodings = lower.indexOf("\r\naccept-encoding: ");
-    QVERIFY(encodings > 0);
-    const QByteArray offered = lower.mid(encodings, lower.indexOf("\r\n", encodings + 2) - encodings);
-    QVERIFY2(offered.contains("gzip") && offered.contains("deflate"), offered.constData());
+    // The codings the fetch decodes itself, and no other.
+    QCOMPARE(lower.count("\r\naccept-encoding:"), 1);
+    QVERIFY(lower.contains("\r\naccept-encoding: gzip, deflate\r\n"));
 }
 
 void ModernFetcherTest::redirects_data()

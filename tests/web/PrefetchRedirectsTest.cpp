@@ -141,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(prefetch.FetchPage(address), QStringLiteral("<html>acme</html>"));
         }
         QCOMPARE(target.requests().size(), 12);
-        QVERIFY2(target.pacing.peakOpen() <= 2, qPrintable(QString::number(target.pacing.peakOpen())));
+        QVERIFY2(target.pacing.peakAnswering() <= 2, qPrintable(QString::number(target.pacing.peakAnswering())));
     }
 };
 

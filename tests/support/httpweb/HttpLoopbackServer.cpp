@@ -126,25 +126,42 @@ void HttpLoopbackServer::serve(QTcpSocket* socket)
     m_web.pacing.opened();
     socket->setParent(this);
     auto pending = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+    auto answers = std::make_shared<AnswersInProgress>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending, answers] {
         pending->append(socket->readAll());
-        answerRequests(socket, *pending);
+        answerRequests(socket, *pending, answers);
     });
-    connect(socket, &QTcpSocket::disconnected, socket, [this] { m_web.pacing.closed(); });
+    // An answer is over once its last byte has been handed to the socket.
+    connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, answers] {
+        if (socket->bytesToWrite() == 0) {
+            m_web.pacing.answered(answers->written);
+            answers->begun -= answers->written;
+            answers->written = 0;
+        }
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, [this, answers] {
+        m_web.pacing.closed();
+        m_web.pacing.answered(answers->begun);
+        answers->begun = 0;
+        answers->written = 0;
+    });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0) {
         pending->append(socket->readAll());
-        answerRequests(socket, *pending);
+        answerRequests(socket, *pending, answers);
     }
 }
 
-void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending)
+void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending,
+                                        const std::shared_ptr<AnswersInProgress>& answers)
 {
     qsizetype end = pending.indexOf("\r\n\r\n");
     while (end >= 0) {
         const QByteArray head = pending.left(end + 4);
         pending.remove(0, end + 4);
         const HttpAnswer answer = m_web.answerFor(head);
+        m_web.pacing.answering();
+        ++answers->begun;
         if (answer.stall) {
             pending.clear();
             return;
@@ -155,8 +172,9 @@ void HttpLoopbackServer::answerRequests(QTcpSocket* socket, QByteArray& pending)
         const bool cut = !simple && answer.cutAfter >= 0;
         const int delay = m_web.pacing.answerDelayFor(head);
         QPointer<QTcpSocket> target(socket);
-        const auto send = [target, bytes, simple, cut, reset = answer.resetWhenCut] {
+        const auto send = [target, bytes, simple, cut, reset = answer.resetWhenCut, answers] {
             if (target) {
+                ++answers->written;
                 target->write(bytes);
                 if (cut) {
                     endWhenSent(target, reset);

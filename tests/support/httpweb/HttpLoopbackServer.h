@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QTcpSocket;
 
@@ -21,8 +22,17 @@ public:
     quint16 listenTls(const QString& certificateFile, const QString& keyFile, quint16 port);
 
 private:
+    // One connection's requests whose answers are not over: begun, and of
+    // those, the ones whose bytes are queued on the socket.
+    struct AnswersInProgress
+    {
+        int begun = 0;
+        int written = 0;
+    };
+
     void serve(QTcpSocket* socket);
-    void answerRequests(QTcpSocket* socket, QByteArray& pending);
+    void answerRequests(QTcpSocket* socket, QByteArray& pending,
+                        const std::shared_ptr<AnswersInProgress>& answers);
 
     HttpLoopbackWeb& m_web;
 };

@@ -17,10 +17,15 @@ LoopbackConnection::LoopbackConnection(QTcpSocket* socket, LoopbackSite& site, Q
     }
 }
 
+// This server ends every answer by closing: the answer is over once the
+// connection is, before the client can have read its end.
 LoopbackConnection::~LoopbackConnection()
 {
     if (!m_finished) {
         m_site.pacing.closed();
+        if (m_answered) {
+            m_site.pacing.answered();
+        }
     }
     m_socket->disconnect(this);
     m_socket->abort();
@@ -37,6 +42,7 @@ void LoopbackConnection::readRequest()
         return;
     }
     m_answered = true;
+    m_site.pacing.answering();
     m_request.squeeze(); // the log keeps it: not the read buffer's whole capacity
     const int delay = m_site.pacing.answerDelayFor(m_request);
     if (delay > 0) {
@@ -155,6 +161,9 @@ void LoopbackConnection::onDisconnected()
     }
     if (!m_finished) {
         m_site.pacing.closed();
+        if (m_answered) {
+            m_site.pacing.answered();
+        }
     }
     m_finished = true;
 }
