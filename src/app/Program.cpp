@@ -134,7 +134,7 @@ void Program::Command1_Click()
     }
     m_sessionRan = true;
     m_evidence.begin(m_store, m_form, m_web, m_database, m_web.isModern() ? m_modernFetcher.get() : nullptr,
-                     m_context);
+                     pageListings(), m_context);
     m_session.Command1_Click();
     const QStringList evidenceProblems = m_evidence.end(m_context, m_database);
     collectWarnings();

@@ -27,7 +27,8 @@ SearchEvidence::SearchEvidence() = default;
 SearchEvidence::~SearchEvidence() = default;
 
 void SearchEvidence::begin(SettingsStore& store, const MainForm& form, PageSource& web,
-                           ResultsDatabase& database, ModernFetcher* modernFetch, Context& context)
+                           ResultsDatabase& database, ModernFetcher* modernFetch,
+                           const PageListings* listings, Context& context)
 {
     m_recorder.reset();
     m_keptCount = 0;
@@ -43,9 +44,10 @@ void SearchEvidence::begin(SettingsStore& store, const MainForm& form, PageSourc
         return;
     }
     m_bound = settings.boundBytes();
-    m_recorder = std::make_unique<EvidenceRecorder>(
-        web, database, EvidenceArchive::defaultFolder(),
-        settings.everyConfirmedPage ? KeptPages::EveryConfirmed : KeptPages::FindsAndChanges, factsOf(form));
+    m_recorder = std::make_unique<EvidenceRecorder>(web, database, EvidenceArchive::defaultFolder(),
+                                                    settings.everyConfirmedPage ? KeptPages::EveryConfirmed
+                                                                                : KeptPages::FindsAndChanges,
+                                                    factsOf(form), listings);
     context.outcomes = m_recorder.get();
 }
 

@@ -9,6 +9,7 @@ namespace qv {
 
 class EvidenceRecorder;
 class MainForm;
+class PageListings;
 class ModernFetcher;
 class PageSource;
 class ResultsDatabase;
@@ -28,9 +29,10 @@ public:
 
     // Before the search: tells verification's outcomes to the recorder (or
     // to nothing, with the archive off) and has the modern fetch, when
-    // given, keep what it got.
+    // given, keep what it got. The listings, filled as the search goes,
+    // name in each copy the sources that listed the page.
     void begin(SettingsStore& store, const MainForm& form, PageSource& web, ResultsDatabase& database,
-               ModernFetcher* modernFetch, Context& context);
+               ModernFetcher* modernFetch, const PageListings* listings, Context& context);
     // After it: keeps the folder within its bound and lets the files go.
     // Returns what could not be kept or done, one line each.
     QStringList end(Context& context, ResultsDatabase& database);

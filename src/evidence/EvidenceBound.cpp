@@ -2,11 +2,15 @@
 
 #include "core/StepFailure.h"
 #include "evidence/WarcFile.h"
+#include "evidence/WarcinfoRecords.h"
 #include "store/PageTimeline.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <limits>
 
 namespace qv {
 
@@ -40,26 +44,48 @@ QByteArray readRange(const QString& path, qint64 offset, qint64 length)
     return bytes.size() == length ? bytes : QByteArray();
 }
 
-// Moves the first copies that lie in the file; false when one could not move.
+// Moves the first copies that lie in the file, each after the warcinfo
+// record it names unless the target holds it already; false when one could
+// not move.
 bool moveFirstCopies(const QDir& folder, const QString& name, PageTimeline& timeline, QStringList& problems)
 {
-    const QList<std::pair<EvidenceLocation, bool>> copies = timeline.keptCopies();
-    std::unique_ptr<WarcFile> target;
-    for (const auto& [copy, first] : copies) {
-        if (!first || copy.file != name) {
-            continue;
+    QList<std::pair<EvidenceLocation, QByteArray>> moving;
+    QSet<QByteArray> warcinfoIds;
+    qint64 lastOffset = 0;
+    for (const auto& [copy, first] : timeline.keptCopies()) {
+        if (first && copy.file == name) {
+            const QByteArray bytes = readRange(folder.filePath(name), copy.offset, copy.length);
+            moving.append({copy, bytes});
+            warcinfoIds.insert(warcinfoIdOf(bytes));
+            lastOffset = std::max(lastOffset, copy.offset);
         }
-        if (!target) {
-            target = std::make_unique<WarcFile>(folder.filePath(firstCopiesFileName()));
-        }
-        const QByteArray bytes = readRange(folder.filePath(name), copy.offset, copy.length);
-        const qint64 offset = target->size();
-        const QString problem = bytes.isEmpty() ? QStringLiteral("it cannot be read") : target->append(bytes);
+    }
+    if (moving.isEmpty()) {
+        return true;
+    }
+    const QString targetPath = folder.filePath(firstCopiesFileName());
+    const QHash<QByteArray, QByteArray> warcinfo =
+        warcinfoMembers(folder.filePath(name), warcinfoIds, lastOffset);
+    QSet<QByteArray> inTarget;
+    for (const QByteArray& id :
+         warcinfoMembers(targetPath, warcinfoIds, std::numeric_limits<qint64>::max()).keys()) {
+        inTarget.insert(id);
+    }
+    WarcFile target(targetPath);
+    for (const auto& [copy, bytes] : moving) {
+        const QByteArray id = warcinfoIdOf(bytes);
+        const QByteArray before = inTarget.contains(id) ? QByteArray() : warcinfo.value(id);
+        const qint64 offset = target.size() + before.size();
+        const QString problem =
+            bytes.isEmpty() ? QStringLiteral("it cannot be read") : target.append(before + bytes);
         if (!problem.isEmpty()) {
             problems << QStringLiteral("The first copy of a page in %1 could not be moved (%2), so the file "
                                        "stays.")
                             .arg(name, problem);
             return false;
+        }
+        if (!before.isEmpty()) {
+            inTarget.insert(id);
         }
         timeline.moveEvidence(copy.recordId, firstCopiesFileName(), offset);
     }

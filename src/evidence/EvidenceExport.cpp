@@ -1,15 +1,19 @@
 #include "evidence/EvidenceExport.h"
 
 #include "evidence/GzipMembers.h"
+#include "evidence/WarcHead.h"
+#include "evidence/WarcinfoRecords.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 namespace qv {
@@ -63,6 +67,57 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         return QStringLiteral("%1 could not be written (%2)").arg(path, file.errorString());
+    }
+    return {};
+}
+
+// What an export's records.warc.gz holds: each kept copy of the rows, oldest first, each after the
+// warcinfo record it names where that one is not in the export yet.
+struct ExportedRecords
+{
+    QByteArray members;
+    QStringList warcinfoIds;        // in the order they stand
+    QStringList missingWarcinfoIds; // named, but no longer in the evidence folder
+};
+
+QString collectRecords(const QString& evidenceFolder, const QList<TimelineRow>& rows, ExportedRecords& out)
+{
+    QList<std::pair<const EvidenceLocation*, QByteArray>> copies;
+    QHash<QString, QSet<QByteArray>> wantedByFile;
+    QHash<QString, qint64> lastOffsetByFile;
+    for (const TimelineRow& row : rows) {
+        if (!row.evidence) {
+            continue;
+        }
+        const QByteArray kept = keptRecords(evidenceFolder, *row.evidence);
+        if (kept.isEmpty()) {
+            return QStringLiteral("the copy %1 could not be read from %2")
+                .arg(row.evidence->recordId, row.evidence->file);
+        }
+        copies.append({&*row.evidence, kept});
+        wantedByFile[row.evidence->file].insert(warcinfoIdOf(kept));
+        lastOffsetByFile[row.evidence->file] =
+            std::max(lastOffsetByFile.value(row.evidence->file), row.evidence->offset);
+    }
+    QHash<QString, QHash<QByteArray, QByteArray>> warcinfoByFile;
+    for (auto wanted = wantedByFile.cbegin(); wanted != wantedByFile.cend(); ++wanted) {
+        warcinfoByFile.insert(wanted.key(),
+                              warcinfoMembers(QDir(evidenceFolder).filePath(wanted.key()), wanted.value(),
+                                              lastOffsetByFile.value(wanted.key())));
+    }
+    for (const auto& [location, kept] : copies) {
+        const QByteArray id = warcinfoIdOf(kept);
+        const QString idText = QString::fromLatin1(id);
+        if (!id.isEmpty() && !out.warcinfoIds.contains(idText) && !out.missingWarcinfoIds.contains(idText)) {
+            const QByteArray warcinfo = warcinfoByFile.value(location->file).value(id);
+            if (warcinfo.isEmpty()) {
+                out.missingWarcinfoIds << idText;
+            } else {
+                out.members += warcinfo;
+                out.warcinfoIds << idText;
+            }
+        }
+        out.members += kept;
     }
     return {};
 }
@@ -159,21 +214,8 @@ KeptResponse keptResponse(const QString& evidenceFolder, const EvidenceLocation&
     if (!gunzipMembers(keptRecords(evidenceFolder, location), content)) {
         return {};
     }
-    // The response record follows the request record; its block's HTTP head ends at the first blank line.
-    const qsizetype response = content.indexOf("WARC-Type: response\r\n");
-    const qsizetype blockStart = response < 0 ? -1 : content.indexOf("\r\n\r\n", response);
-    const qsizetype lengthAt = response < 0 ? -1 : content.indexOf("\r\nContent-Length: ", response);
-    if (blockStart < 0 || lengthAt < 0 || lengthAt > blockStart) {
-        return {};
-    }
-    const qint64 length =
-        content.mid(lengthAt + 18, content.indexOf("\r\n", lengthAt + 2) - lengthAt - 18).toLongLong();
-    const QByteArray block = content.mid(blockStart + 4, length);
-    const qsizetype bodyStart = block.indexOf("\r\n\r\n");
-    if (bodyStart < 0) {
-        return {};
-    }
-    return {block.first(bodyStart + 2), block.mid(bodyStart + 4)};
+    const HttpMessage response = responseOf(content);
+    return {response.head, response.body};
 }
 
 QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location)
@@ -187,20 +229,13 @@ QString exportEvidence(const QString& evidenceFolder, const QString& address, co
     if (!QDir().mkpath(target)) {
         return QStringLiteral("the folder %1 could not be made").arg(target);
     }
-    QByteArray records;
-    for (const TimelineRow& row : rows) {
-        if (!row.evidence) {
-            continue;
-        }
-        const QByteArray kept = keptRecords(evidenceFolder, *row.evidence);
-        if (kept.isEmpty()) {
-            return QStringLiteral("the copy %1 could not be read from %2")
-                .arg(row.evidence->recordId, row.evidence->file);
-        }
-        records += kept;
+    ExportedRecords records;
+    const QString problem = collectRecords(evidenceFolder, rows, records);
+    if (!problem.isEmpty()) {
+        return problem;
     }
     const QList<std::pair<QString, QByteArray>> files{
-        {QStringLiteral("records.warc.gz"), records},
+        {QStringLiteral("records.warc.gz"), records.members},
         {QStringLiteral("timeline.html"), timelineHtml(address, rows).toUtf8()},
     };
     QJsonArray manifest;
@@ -215,7 +250,11 @@ QString exportEvidence(const QString& evidenceFolder, const QString& address, co
             {QStringLiteral("sha256"),
              QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}});
     }
-    const QJsonObject document{{QStringLiteral("address"), address}, {QStringLiteral("files"), manifest}};
+    const QJsonObject document{
+        {QStringLiteral("address"), address},
+        {QStringLiteral("files"), manifest},
+        {QStringLiteral("warcinfo"), QJsonArray::fromStringList(records.warcinfoIds)},
+        {QStringLiteral("missingWarcinfo"), QJsonArray::fromStringList(records.missingWarcinfoIds)}};
     return writeFile(QDir(target).filePath(QStringLiteral("manifest.json")),
                      QJsonDocument(document).toJson(QJsonDocument::Indented));
 }

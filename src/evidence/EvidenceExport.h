@@ -37,8 +37,11 @@ KeptResponse keptResponse(const QString& evidenceFolder, const EvidenceLocation&
 QByteArray keptBody(const QString& evidenceFolder, const EvidenceLocation& location);
 
 // Writes the page's evidence into the folder `target`, made for it: its
-// kept records as "records.warc.gz", the timeline as "timeline.html", and
-// "manifest.json" with the SHA-256 of each. Returns "" when done, else why not.
+// kept records as "records.warc.gz", each copy after the warcinfo record it
+// names (once each, the first time it is named), the timeline as
+// "timeline.html", and "manifest.json" with the SHA-256 of each, the ids of
+// the warcinfo records included ("warcinfo") and of those named but no
+// longer kept ("missingWarcinfo"). Returns "" when done, else why not.
 QString exportEvidence(const QString& evidenceFolder, const QString& address, const QList<TimelineRow>& rows,
                        const QString& target);
 

@@ -1,5 +1,6 @@
 #include "evidence/EvidenceRecorder.h"
 
+#include "core/PageListings.h"
 #include "core/PageSource.h"
 #include "core/StepFailure.h"
 #include "evidence/EvidenceExport.h"
@@ -20,9 +21,9 @@ bool confirmedVerdict(PageVerdict verdict)
 } // namespace
 
 EvidenceRecorder::EvidenceRecorder(PageSource& web, ResultsDatabase& database, const QString& folder,
-                                   KeptPages kept, const SearchFacts& search)
+                                   KeptPages kept, const SearchFacts& search, const PageListings* listings)
     : m_web(web), m_database(database), m_timeline(database), m_archive(folder, search), m_keptPages(kept),
-      m_search(search)
+      m_search(search), m_listings(listings)
 {}
 
 void EvidenceRecorder::note(const QString& problem)
@@ -58,7 +59,9 @@ std::optional<EvidenceLocation> EvidenceRecorder::keep(const PageOutcome& outcom
     if (!exchange || exchange->requestedAddress != outcome.address) {
         return std::nullopt; // this web keeps no copies
     }
-    const PageFacts page{outcome.keyword, outcome.excerpt, verdictTitle(outcome.verdict), {}};
+    const QStringList sources =
+        m_listings ? m_listings->sourcesOf(outcome.keyword, outcome.address) : QStringList();
+    const PageFacts page{outcome.keyword, outcome.excerpt, verdictTitle(outcome.verdict), sources};
     std::optional<EvidenceLocation> location = m_archive.keep(*exchange, page);
     if (location) {
         ++m_kept;

@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class PageListings;
 class PageSource;
 class ResultsDatabase;
 
@@ -19,12 +20,13 @@ enum class KeptPages
 
 // Writes each verified page's row of the timeline and, for the pages worth
 // it, a copy of what its fetch got, taken from the web it was fetched
-// through: it never fetches, and the outcome is verification's.
+// through: it never fetches, and the outcome is verification's. The
+// listings, when given, name the sources that listed each page.
 class EvidenceRecorder : public PageOutcomeSink
 {
 public:
     EvidenceRecorder(PageSource& web, ResultsDatabase& database, const QString& folder, KeptPages kept,
-                     const SearchFacts& search);
+                     const SearchFacts& search, const PageListings* listings = nullptr);
 
     void pageChecked(const PageOutcome& outcome) override;
     std::optional<PageHistorySummary> historyOf(const QString& address) override;
@@ -47,6 +49,7 @@ private:
     EvidenceArchive m_archive;
     KeptPages m_keptPages;
     SearchFacts m_search;
+    const PageListings* m_listings;
     PageHistories m_histories;
     QStringList m_problems;
     int m_kept = 0;

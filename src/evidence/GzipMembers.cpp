@@ -1,6 +1,8 @@
 #include "evidence/GzipMembers.h"
 
 #include <QFile>
+#include <algorithm>
+#include <utility>
 #include <zlib.h>
 
 namespace qv {
@@ -75,22 +77,18 @@ QByteArray gzipMember(const QByteArray& bytes)
     return status == Z_STREAM_END ? out : QByteArray();
 }
 
-qint64
-readGzipMembers(const QString& path,
-                const std::function<bool(qint64 offset, qint64 length, const QByteArray& content)>& visit)
+MembersRead readGzipMembers(QIODevice& device, const MemberVisitor& visit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.exists() ? -1 : 0;
-    }
     MemberInflater inflater;
     if (!inflater.ok()) {
-        return -1;
+        return {-1, MembersEnd::Broken};
     }
     qint64 wholeEnd = 0; // where the last whole member ended
     qint64 position = 0; // how far the input has been fed
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(chunkBytes);
+    for (;;) {
+        // A read allocates what it is asked for: ask no more than is left.
+        const qint64 left = device.isSequential() ? chunkBytes : device.size() - device.pos();
+        const QByteArray chunk = device.read(std::min<qint64>(chunkBytes, left));
         if (chunk.isEmpty()) {
             break;
         }
@@ -99,21 +97,30 @@ readGzipMembers(const QString& path,
             qsizetype used = 0;
             bool ended = false;
             if (!inflater.feed(chunk.constData() + at, chunk.size() - at, used, ended)) {
-                return wholeEnd;
+                return {wholeEnd, MembersEnd::Broken};
             }
             at += used;
             if (ended) {
                 const qint64 end = position + at;
                 const QByteArray content = inflater.takeContent();
                 if (!visit(wholeEnd, end - wholeEnd, content)) {
-                    return end;
+                    return {end, MembersEnd::Stopped};
                 }
                 wholeEnd = end;
             }
         }
         position += chunk.size();
     }
-    return wholeEnd;
+    return {wholeEnd, position > wholeEnd ? MembersEnd::CutShort : MembersEnd::AtEnd};
+}
+
+MembersRead readGzipMembers(const QString& path, const MemberVisitor& visit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {file.exists() ? -1 : 0, MembersEnd::AtEnd};
+    }
+    return readGzipMembers(file, visit);
 }
 
 bool gunzipMembers(const QByteArray& bytes, QByteArray& content)

@@ -1,7 +1,7 @@
 #include "evidence/WarcFile.h"
 
 #include "core/PosixWrite.h"
-#include "evidence/GzipMembers.h"
+#include "evidence/WholeAppends.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,18 +25,11 @@ void syncFolderOf(const QString& path)
     }
 }
 
-// Where the last whole append ends: after its metadata record's member.
-qint64 wholeAppendsLength(const QString& path)
+// Where the last whole append ends; -1 when the file cannot be read.
+qint64 wholeAppendsLengthOf(const QString& path)
 {
-    qint64 end = 0;
-    const qint64 read = readGzipMembers(path, [&](qint64 offset, qint64 length, const QByteArray& content) {
-        const qsizetype headEnd = content.indexOf("\r\n\r\n");
-        if (content.left(headEnd).contains("\r\nWARC-Type: metadata\r\n")) {
-            end = offset + length;
-        }
-        return true;
-    });
-    return read < 0 ? -1 : end;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? wholeAppendsLength(file) : -1;
 }
 
 } // namespace
@@ -70,7 +63,7 @@ void WarcFile::open()
     if (!existed) {
         syncFolderOf(m_path);
     }
-    const qint64 whole = wholeAppendsLength(m_path);
+    const qint64 whole = wholeAppendsLengthOf(m_path);
     const qint64 end = ::lseek(fd, 0, SEEK_END);
     if (whole < 0 || end < 0) {
         m_problem = QStringLiteral("it cannot be read back");

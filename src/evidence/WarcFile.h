@@ -8,7 +8,8 @@ namespace qv {
 // One evidence file of gzip members, written by appending whole members
 // only, each append ending with a metadata record. Opening it takes an
 // exclusive lock, so two runs never write to it at once, and cuts off what
-// an interrupted append left after the last whole one. An append writes its members and syncs them to disk
+// an interrupted append left after the last whole one, found in the file's
+// tail. An append writes its members and syncs them to disk
 // before it returns; when any part of that fails, the file is cut back to where it was, so it never holds
 // part of an append.
 class WarcFile

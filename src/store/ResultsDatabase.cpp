@@ -4,6 +4,7 @@
 #include "store/DatabaseFailure.h"
 #include "store/DatabaseFile.h"
 #include "store/PreparedStatements.h"
+#include "store/RecordStatements.h"
 #include "store/ResultsSchema.h"
 #include "store/UnicodeNoCase.h"
 #include "store/UrlIndex.h"
@@ -32,42 +33,9 @@ QString uniqueConnectionName()
     return QStringLiteral("qv-results-%1").arg(next++);
 }
 
-// "URL = ?" with letter case ignored even where the file's column was
-// declared without NOCASE.
-QString matches(Field field)
-{
-    return fieldName(field) + QStringLiteral(" = ? COLLATE NOCASE");
-}
-
 QVariant rowidOrNull(std::optional<qint64> id)
 {
     return id ? QVariant(*id) : QVariant();
-}
-
-// Built once: an operation runs for every page of a search.
-const QString& insertStatement(Table table, bool withChecks)
-{
-    static const QString current = QStringLiteral("INSERT INTO Current (URL, keyWord) VALUES (?, ?)");
-    static const QString gone = QStringLiteral("INSERT INTO Gone (URL, keyWord) VALUES (?, ?)");
-    static const QString goneWithChecks =
-        QStringLiteral("INSERT INTO Gone (URL, keyWord, Checks) VALUES (?, ?, ?)");
-    return table == Table::Current ? current : (withChecks ? goneWithChecks : gone);
-}
-
-const QString& rowMatchesStatement(Table table)
-{
-    static const QString current =
-        QStringLiteral("SELECT 1 FROM Current WHERE rowid = ? AND URL = ? COLLATE NOCASE");
-    static const QString gone =
-        QStringLiteral("SELECT 1 FROM Gone WHERE rowid = ? AND URL = ? COLLATE NOCASE");
-    return table == Table::Current ? current : gone;
-}
-
-const QString& deleteStatement(Table table)
-{
-    static const QString current = QStringLiteral("DELETE FROM Current WHERE rowid = ?");
-    static const QString gone = QStringLiteral("DELETE FROM Gone WHERE rowid = ?");
-    return table == Table::Current ? current : gone;
 }
 
 int checksAfterIncrement(const QVariant& checks, const QString& type)

@@ -7,9 +7,13 @@
 #include "store/PageTimeline.h"
 #include "store/ResultsDatabase.h"
 #include "support/SmallDisk.h"
+#include "support/TestFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -156,6 +160,77 @@ private Q_SLOTS:
         QCOMPARE(readout.records.size(), 1 + 3 * (kept + 1));
     }
 
+    // A file of whole appends is damaged as a run that stopped, crashed or
+    // lost power leaves it; opening it cuts it back to where its last whole
+    // append ends. Only the tail is read: a damaged record far from the end
+    // stays, where a read from the start would have stopped at it.
+    void openingCutsBackToTheLastWholeAppend_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("appendsLeft"); // of the five; -1: the file stays as it was
+        QTest::newRow("none") << QStringLiteral("none") << 5;
+        QTest::newRow("cut inside the last record") << QStringLiteral("cut member") << 4;
+        QTest::newRow("cut before the last metadata record") << QStringLiteral("no metadata") << 4;
+        QTest::newRow("zeros after the last append") << QStringLiteral("zeros") << 5;
+        QTest::newRow("an early record damaged") << QStringLiteral("early byte") << -1;
+        QTest::newRow("a last append larger than the tail read, cut") << QStringLiteral("large cut") << 4;
+    }
+
+    void openingCutsBackToTheLastWholeAppend()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, appendsLeft);
+        QTemporaryDir folder;
+        const PageFacts page{
+            QStringLiteral("acme"), QStringLiteral("acme"), QStringLiteral("New This Time"), {}};
+        QList<qint64> appendEnds;
+        {
+            EvidenceArchive archive(folder.path(), Search);
+            for (quint32 i = 0; i < 5; ++i) {
+                const qsizetype bodySize =
+                    damage == QLatin1String("large cut") && i == 4 ? 24 << 20 : 300 << 10;
+                const auto kept = archive.keep(
+                    exchangeOf(QStringLiteral("http://a.test/%1").arg(i), noise(bodySize, i), Search.started),
+                    page);
+                QVERIFY(kept);
+                appendEnds << kept->offset + kept->length;
+            }
+        }
+        const QString path = folder.filePath(EvidenceArchive::fileNameFor(Search.started));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.size(), appendEnds.last());
+        if (damage == QLatin1String("cut member") || damage == QLatin1String("large cut")) {
+            QVERIFY(file.resize(appendEnds.last() - 1000));
+        } else if (damage == QLatin1String("no metadata")) {
+            // The metadata member, a small JSON text, lies within the last 2 KiB.
+            const QByteArray tail = (file.seek(appendEnds.last() - 2048), file.read(2048));
+            const qsizetype metadataStart = tail.lastIndexOf(QByteArray("\x1f\x8b\x08", 3));
+            QVERIFY(metadataStart > 0);
+            QVERIFY(file.resize(appendEnds.last() - 2048 + metadataStart));
+        } else if (damage == QLatin1String("zeros")) {
+            QVERIFY(file.seek(file.size()) && file.write(QByteArray(8192, '\0')) == 8192);
+        } else if (damage == QLatin1String("early byte")) {
+            QVERIFY(file.seek(4096));
+            const char byte = file.read(1).at(0);
+            QVERIFY(file.seek(4096) && file.putChar(char(byte ^ 0x55)));
+        }
+        const qint64 damagedSize = file.size();
+        file.close();
+
+        WarcFile reopened(path);
+        QVERIFY2(reopened.isOpen(), qPrintable(reopened.problem()));
+        const qint64 expected = appendsLeft < 0 ? damagedSize : appendEnds.at(appendsLeft - 1);
+        QCOMPARE(reopened.size(), expected);
+        QCOMPARE(QFileInfo(path).size(), expected);
+        if (appendsLeft > 0) {
+            const WarcReadout readout = readWarcFile(path);
+            QVERIFY2(readout.error.isEmpty(), qPrintable(readout.error));
+            verifyWhole(readout);
+            QCOMPARE(readout.records.size(), 1 + 3 * appendsLeft);
+        }
+    }
+
     void aFileAnotherWriterHoldsIsRefused()
     {
         QTemporaryDir folder;
@@ -221,7 +296,27 @@ private Q_SLOTS:
         QVERIFY(!timeline.rowsOf(pages[2]).first().evidence);
         const WarcReadout firstCopies = readWarcFile(QDir(folder).filePath(firstCopiesFileName()));
         QVERIFY2(firstCopies.error.isEmpty(), qPrintable(firstCopies.error));
-        QCOMPARE(firstCopies.records.size(), 2 * 3);
+        // Both first copies came from one search of September, and its warcinfo record came with them.
+        QCOMPARE(firstCopies.records.size(), 1 + 2 * 3);
+        QCOMPARE(firstCopies.records.first().type(), QByteArray("warcinfo"));
+
+        // The first copies moved with the warcinfo records they name, once each: an export of the
+        // page holds the three it names, the first copy's among them.
+        const QString target = work.filePath(QStringLiteral("export"));
+        QCOMPARE(exportEvidence(folder, pages[0], timeline.rowsOf(pages[0]), target), QString());
+        const QJsonObject manifest =
+            QJsonDocument::fromJson(fileContents(QDir(target).filePath(QStringLiteral("manifest.json"))))
+                .object();
+        QCOMPARE(manifest.value(QStringLiteral("warcinfo")).toArray().size(), 3);
+        QCOMPARE(manifest.value(QStringLiteral("missingWarcinfo")).toArray().size(), 0);
+        const WarcReadout exported = readWarcFile(QDir(target).filePath(QStringLiteral("records.warc.gz")));
+        QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+        QCOMPARE(exported.records.size(), 3 + 3 * 3);
+        for (const int at : {0, 4, 8}) {
+            QCOMPARE(exported.records.at(at).type(), QByteArray("warcinfo"));
+            QCOMPARE(exported.records.at(at).field("WARC-Record-ID"),
+                     exported.records.at(at + 1).field("WARC-Warcinfo-ID"));
+        }
     }
 };
 

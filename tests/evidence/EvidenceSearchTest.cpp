@@ -257,6 +257,11 @@ private Q_SLOTS:
         QVERIFY(!replaced.contains(QStringLiteral("Content-Encoding")));
         QCOMPARE(zipped.value(QStringLiteral("group")).toString(), QStringLiteral("New This Time"));
         QCOMPARE(zipped.value(QStringLiteral("keyword")).toString(), QStringLiteral("acme"));
+        // Every page was listed by the one source; the redirected one under the address it listed.
+        for (const QJsonObject& fields : std::as_const(metadata)) {
+            QCOMPARE(fields.value(QStringLiteral("sources")).toVariant().toStringList(),
+                     QStringList{QStringLiteral("finder")});
+        }
         const QJsonObject redirected = metadata.value(secure(QStringLiteral("/final.html")));
         QCOMPARE(redirected.value(QStringLiteral("requestedAddress")).toString(),
                  plain(QStringLiteral("/first")));
@@ -344,12 +349,27 @@ private Q_SLOTS:
         const QDir exported(lines.at(9).mid(12));
         const WarcReadout records = readWarcFile(exported.filePath(QStringLiteral("records.warc.gz")));
         QVERIFY2(records.error.isEmpty(), qPrintable(records.error));
-        QCOMPARE(records.records.size(), 3 * 3);
+        // Three copies of three searches, each after the warcinfo record of its search.
+        QCOMPARE(records.records.size(), 3 + 3 * 3);
         QCOMPARE(recordsOfType(records.records, "response").at(1).httpPayload(),
                  QByteArray("<html>acme changed its words</html>"));
+        QStringList warcinfoIds;
+        for (const ReadRecord& record : records.records) {
+            if (record.type() == "warcinfo") {
+                QVERIFY(!warcinfoIds.contains(QString::fromLatin1(record.field("WARC-Record-ID"))));
+                warcinfoIds << QString::fromLatin1(record.field("WARC-Record-ID"));
+            } else {
+                QVERIFY2(warcinfoIds.contains(QString::fromLatin1(record.field("WARC-Warcinfo-ID"))),
+                         record.field("WARC-Warcinfo-ID").constData());
+            }
+        }
+        QCOMPARE(warcinfoIds.size(), 3);
+        QCOMPARE(records.records.first().type(), QByteArray("warcinfo"));
         const QJsonObject manifest =
             QJsonDocument::fromJson(fileContents(exported.filePath(QStringLiteral("manifest.json"))))
                 .object();
+        QCOMPARE(manifest.value(QStringLiteral("warcinfo")).toVariant().toStringList(), warcinfoIds);
+        QCOMPARE(manifest.value(QStringLiteral("missingWarcinfo")).toArray().size(), 0);
         const QJsonArray files = manifest.value(QStringLiteral("files")).toArray();
         QCOMPARE(files.size(), 2);
         for (const QJsonValue& file : files) {
