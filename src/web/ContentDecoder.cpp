@@ -57,7 +57,7 @@ ContentDecoder::~ContentDecoder() = default;
 
 void ContentDecoder::feed(QByteArrayView bytes, QByteArray& decoded)
 {
-    if (bytes.isEmpty() || m_reachedBound || m_corrupt) {
+    if (bytes.isEmpty() || m_reachedBound || m_corrupt || m_pastStream) {
         return;
     }
     m_sawInput = true;
@@ -72,6 +72,11 @@ void ContentDecoder::feed(QByteArrayView bytes, QByteArray& decoded)
         return;
     case Coding::Gzip:
         startInflating();
+        if (!m_memberHead.isEmpty()) {
+            const QByteArray joined = std::exchange(m_memberHead, QByteArray()) + bytes.toByteArray();
+            inflateFrom(joined, decoded);
+            return;
+        }
         inflateFrom(bytes, decoded);
         return;
     case Coding::Deflate:
@@ -113,9 +118,14 @@ void ContentDecoder::inflateFrom(QByteArrayView bytes, QByteArray& decoded)
     while (!m_corrupt && !m_reachedBound && (z.avail_in > 0 || outputFull)) {
         if (m_ended) {
             // A gzip body may hold several members; anything else after
-            // the stream's end is not part of it.
-            if (z.avail_in == 0 || m_coding != Coding::Gzip || !startsGzipMember(z) ||
-                inflateReset(&z) != Z_OK) {
+            // the stream's end is not part of it, whatever follows, so the
+            // verdict does not depend on where the body's reads fall.
+            if (m_coding == Coding::Gzip && z.avail_in == 1 && z.next_in[0] == 0x1f) {
+                m_memberHead = QByteArray(1, '\x1f'); // the next read tells whether a member starts
+                return;
+            }
+            if (m_coding != Coding::Gzip || !startsGzipMember(z) || inflateReset(&z) != Z_OK) {
+                m_pastStream = true;
                 return;
             }
             m_ended = false;

@@ -50,7 +50,9 @@ private:
     Coding m_coding;
     qsizetype m_maxDecodedBytes;
     std::unique_ptr<Stream> m_stream;
-    QByteArray m_head; // the first bytes of a deflate body, until the wrapping shows
+    QByteArray m_head;         // the first bytes of a deflate body, until the wrapping shows
+    QByteArray m_memberHead;   // a lone first byte after a gzip member, until the next read
+    bool m_pastStream = false; // what followed the stream's end was no further member
     bool m_sawInput = false;
     bool m_ended = false;
     bool m_corrupt = false;
