@@ -9,7 +9,7 @@ namespace qv {
 
 namespace {
 
-// Whether the host is the other or a part of the same site: one ends with
+// Whether the host is the other or a subdomain of the same site: one ends with
 // "." and the other ("html.search.test" and "search.test").
 bool sameSite(const QString& host, const QString& other)
 {

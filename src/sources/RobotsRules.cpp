@@ -122,10 +122,10 @@ qsizetype indexOfPiece(QStringView text, QStringView piece, qsizetype from)
     return -1;
 }
 
-// The part of a robots.txt that is read: up to RobotsTextBound characters,
+// What of a robots.txt is read: up to RobotsTextBound characters,
 // ending with the last whole line within them, so that no rule is read cut
 // short.
-QStringView readPart(const QString& robotsText)
+QStringView boundedText(const QString& robotsText)
 {
     if (robotsText.size() <= RobotsTextBound) {
         return robotsText;
@@ -188,7 +188,7 @@ bool namesAgent(const QList<RobotsGroup>& groups, const QString& agent)
 
 QList<RobotsRule> robotsRulesFor(const QString& robotsText, const QString& agent)
 {
-    const QList<RobotsGroup> groups = groupsOf(readPart(robotsText));
+    const QList<RobotsGroup> groups = groupsOf(boundedText(robotsText));
     const QString ownAgent = agentToken(agent);
     return rulesOfGroupsNaming(groups, namesAgent(groups, ownAgent) ? ownAgent : QStringLiteral("*"));
 }

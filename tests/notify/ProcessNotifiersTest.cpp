@@ -180,7 +180,7 @@ private Q_SLOTS:
     }
 
     // A reader takes a zone name for -0000; the offset must be numeric, and
-    // the report's charset named on its part.
+    // the report's charset named on its MIME part.
     void pythonReadsTheDateAndCharset_data()
     {
         QTest::addColumn<QByteArray>("zone");
