@@ -7,7 +7,10 @@
 // the records themselves are what the fuzzer changes. Whatever the bytes,
 // the members read are whole and side by side, they inflate to what the
 // reader visited, the ends lie within the file, and where the file reads
-// whole from its start, its tail gives the same end.
+// whole from its start, its tail gives the same end. The tail is read from
+// the places where a gzip member may begin, so that holds where members
+// begin only where the read from the start found them: a member whose
+// stored bytes hold a whole run of records of their own can mislead it.
 
 #include "FuzzInput.h"
 #include "evidence/GzipMembers.h"
@@ -43,12 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     device.open(QIODevice::ReadOnly);
 
     QByteArray visited;
+    QList<qint64> memberStarts;
     qint64 nextOffset = 0;
     bool allRecords = true;
     const MembersRead read =
         readGzipMembers(device, [&](qint64 offset, qint64 length, const QByteArray& content) {
             FUZZ_CHECK(offset == nextOffset && length > 0);
             nextOffset = offset + length;
+            memberStarts << offset;
             visited += content;
             allRecords = allRecords && isWarcRecord(content);
             const QByteArray type = warcHeadField(content, "WARC-Type");
@@ -68,7 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(fromStart >= 0 && fromStart <= read.wholeLength);
     FUZZ_CHECK(fromTail >= 0 && fromTail <= file.size());
     const bool readsWhole = read.end == MembersEnd::AtEnd || read.end == MembersEnd::CutShort;
-    if (readsWhole && allRecords) {
+    bool startsOnlyAtMembers = true;
+    static const QByteArray gzipStart("\x1f\x8b\x08", 3);
+    for (qsizetype at = file.indexOf(gzipStart); at >= 0 && startsOnlyAtMembers;
+         at = file.indexOf(gzipStart, at + 1)) {
+        startsOnlyAtMembers = memberStarts.contains(at) || at == read.wholeLength; // or the member cut short
+    }
+    if (readsWhole && allRecords && startsOnlyAtMembers) {
         FUZZ_CHECK(fromTail == fromStart);
     }
     return 0;
